@@ -28,6 +28,7 @@ set(VELMORA_CORE_SOURCES
   service/RemoteSetpoint.cpp service/RemoteSetpoint.h
   service/SerialNumber.cpp service/SerialNumber.h
   platform/DisplayList.h
+  platform/DrawOrder.cpp platform/DrawOrder.h
   platform/Numbers.cpp platform/Numbers.h
   platform/ObjectLiteral.cpp platform/ObjectLiteral.h
   platform/SaveFile.h

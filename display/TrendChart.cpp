@@ -43,9 +43,17 @@ void drawTrendChart(DisplayList &list, const TrendBuffer &trend)
     constexpr int length = TrendBuffer::TrendLength;
     const int step = int(num::roundHalfEven(10000.0 / length));
 
+    // The frame never changes: its labels are printed once, not ten times a
+    // second.
+    static const std::vector<DrawItem> frame = [] {
+        DisplayList grid;
+        drawChartGrid(grid, trendTimeLabels(length));
+        return grid.items();
+    }();
     list.clear();
-    list.reserve(22 + 24 + 2 * length);
-    drawChartGrid(list, trendTimeLabels(length));
+    list.reserve(frame.size() + 2 * length);
+    list.append(frame);
+    list.markBackground();
     for (int i = 0; i < length; ++i) {
         const int x0 = PlotLeft + step * i;
         const int x1 = PlotLeft + step * (i + 1);

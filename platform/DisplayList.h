@@ -48,6 +48,7 @@ public:
     void line(double x1, double y1, double x2, double y2, Rgb color) { line({x1, y1}, {x2, y2}, color); }
     // A text with its top-left corner at `at`.
     void text(QPointF at, const QString &text, Rgb color) { m_items.push_back({DrawItem::Kind::Text, at, at, color, text}); }
+    void append(const std::vector<DrawItem> &items) { m_items.insert(m_items.end(), items.begin(), items.end()); }
     void reserve(size_t n) { m_items.reserve(n); }
 
     const std::vector<DrawItem> &items() const { return m_items; }

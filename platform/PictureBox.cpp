@@ -1,5 +1,6 @@
 #include "platform/PictureBox.h"
 
+#include "platform/DrawOrder.h"
 #include "platform/FrameClock.h"
 
 #include <QMouseEvent>
@@ -237,23 +238,38 @@ void PictureBox::render(QPainter &painter) const
 
 void PictureBox::renderItems(QPainter &painter, size_t first, size_t last) const
 {
+    if (first >= last)
+        return;
     const std::vector<DrawItem> &items = m_drawing.items();
     const double sx = width() / scaleWidth();
     const double sy = height() / scaleHeight();
     const QFontMetrics metrics(font());
-    QColor pen;
-    for (size_t i = first; i < last; ++i) {
-        const DrawItem &item = items[i];
-        const QColor color(item.color.r, item.color.g, item.color.b);
-        if (color != pen) {
-            painter.setPen(color);
-            pen = color;
+    // Blended lines depend on what lies beneath them: only aliased ones may
+    // be drawn out of list order.
+    std::vector<drawing::Group> groups;
+    if (painter.testRenderHint(QPainter::Antialiasing)) {
+        for (size_t i = first; i < last; ++i)
+            groups.push_back({items[i].color, {uint32_t(i)}});
+    } else {
+        std::vector<QRect> bounds;
+        bounds.reserve(last - first);
+        for (size_t i = first; i < last; ++i)
+            bounds.push_back(pixelBounds(items[i]));
+        groups = drawing::groupByColor(items, first, last, bounds, width());
+    }
+    std::vector<QLineF> lines;
+    for (const drawing::Group &group : groups) {
+        painter.setPen(QColor(group.color.r, group.color.g, group.color.b));
+        lines.clear();
+        for (uint32_t i : group.items) {
+            const DrawItem &item = items[i];
+            const QPointF a(item.from.x() * sx, item.from.y() * sy);
+            if (item.kind == DrawItem::Kind::Line)
+                lines.emplace_back(a, QPointF(item.to.x() * sx, item.to.y() * sy));
+            else
+                painter.drawText(QPointF(a.x(), a.y() + metrics.ascent()), item.text);
         }
-        const QPointF a(item.from.x() * sx, item.from.y() * sy);
-        if (item.kind == DrawItem::Kind::Line)
-            painter.drawLine(a, QPointF(item.to.x() * sx, item.to.y() * sy));
-        else
-            painter.drawText(QPointF(a.x(), a.y() + metrics.ascent()), item.text);
+        painter.drawLines(lines.data(), int(lines.size()));
     }
 }
 
@@ -266,6 +282,25 @@ void PictureBox::renderControls(QPainter &painter) const
 
 // The background is painted once while it stands; the rest of the drawing
 // is painted over a copy of it, only where it went stale.
+void PictureBox::bringBackgroundUpToDate()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (m_backgroundValid && m_background.size() == pixels)
+        return;
+    const std::vector<DrawItem> &items = m_drawing.items();
+    const size_t split = std::min(m_drawing.backgroundSize(), items.size());
+    m_background = QPixmap(pixels);
+    m_background.setDevicePixelRatio(ratio);
+    QPainter painter(&m_background);
+    painter.setFont(font());
+    painter.fillRect(rect(), m_back);
+    renderItems(painter, 0, split);
+    m_backgroundItems.assign(items.begin(), items.begin() + std::ptrdiff_t(split));
+    m_backgroundValid = true;
+    m_stale = rect();
+}
+
 void PictureBox::bringPaintingUpToDate()
 {
     const qreal ratio = devicePixelRatioF();
@@ -273,23 +308,13 @@ void PictureBox::bringPaintingUpToDate()
     if (m_painted.size() != pixels) {
         m_painted = QPixmap(pixels);
         m_painted.setDevicePixelRatio(ratio);
-        m_backgroundValid = false;
-    }
-    const std::vector<DrawItem> &items = m_drawing.items();
-    const size_t split = std::min(m_drawing.backgroundSize(), items.size());
-    if (!m_backgroundValid) {
-        m_background = QPixmap(pixels);
-        m_background.setDevicePixelRatio(ratio);
-        QPainter painter(&m_background);
-        painter.setFont(font());
-        painter.fillRect(rect(), m_back);
-        renderItems(painter, 0, split);
-        m_backgroundItems.assign(items.begin(), items.begin() + std::ptrdiff_t(split));
-        m_backgroundValid = true;
         m_stale = rect();
     }
+    bringBackgroundUpToDate();
     if (m_stale.isEmpty())
         return;
+    const size_t split = m_backgroundItems.size();
+    const std::vector<DrawItem> &items = m_drawing.items();
     QPainter painter(&m_painted);
     painter.setFont(font());
     painter.setClipRect(m_stale);
@@ -300,6 +325,17 @@ void PictureBox::bringPaintingUpToDate()
 
 void PictureBox::paintEvent(QPaintEvent *)
 {
+    if (m_controls.empty()) {
+        // Nothing moves over the drawing (the trend chart): the list is
+        // painted straight over the kept background, one copy fewer.
+        bringBackgroundUpToDate();
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.drawPixmap(0, 0, m_background);
+        renderItems(painter, m_backgroundItems.size(), m_drawing.items().size());
+        m_stale = QRect();
+        return;
+    }
     bringPaintingUpToDate();
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_painted);

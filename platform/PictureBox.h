@@ -145,6 +145,7 @@ private:
     // text or the number of items changed.
     QRect changedArea(const std::vector<DrawItem> &before, const std::vector<DrawItem> &after) const;
     void invalidateAll();
+    void bringBackgroundUpToDate();
     void bringPaintingUpToDate();
 
     QColor m_back;

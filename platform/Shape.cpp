@@ -53,6 +53,7 @@ void Shape::invalidateBackdrop()
 {
     // Until it is captured again the window paints what lies beneath.
     m_backdrop = QPixmap();
+    m_faces.clear();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     if (!m_capturePending) {
         m_capturePending = true;
@@ -77,14 +78,34 @@ void Shape::captureBackdrop()
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
+const QPixmap &Shape::face(const QColor &fill)
+{
+    for (const auto &[rgba, pixmap] : m_faces)
+        if (rgba == fill.rgba())
+            return pixmap;
+    // Lamps show two or three colours; a shape recoloured freely keeps the
+    // last few.
+    if (m_faces.size() >= 4)
+        m_faces.erase(m_faces.begin());
+    QPixmap pixmap = m_backdrop.copy();
+    {
+        QPainter painter(&pixmap);
+        paintShape(painter, m_kind, rect(), fill, m_border);
+    }
+    m_faces.emplace_back(fill.rgba(), std::move(pixmap));
+    return m_faces.back().second;
+}
+
 void Shape::paintEvent(QPaintEvent *)
 {
     if (m_capturing)
         return;
     QPainter painter(this);
-    if (!m_backdrop.isNull())
-        painter.drawPixmap(0, 0, m_backdrop);
-    paintShape(painter, m_kind, rect(), m_fill, m_border);
+    if (m_backdrop.isNull()) {
+        paintShape(painter, m_kind, rect(), m_fill, m_border);
+        return;
+    }
+    painter.drawPixmap(0, 0, face(m_fill));
 }
 
 void Shape::moveEvent(QMoveEvent *event)

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 enum class ShapeKind { Rectangle, RoundedRectangle, Circle };
 
@@ -31,11 +33,15 @@ private:
     // frame around it.
     void captureBackdrop();
     void invalidateBackdrop();
+    // The lamp as painted over its backdrop in `fill`: a lamp takes few
+    // colours, so a flash is one small copy, not an antialiased shape.
+    const QPixmap &face(const QColor &fill);
 
     ShapeKind m_kind;
     QColor m_fill;
     QColor m_border = Qt::black;
     QPixmap m_backdrop;
+    std::vector<std::pair<QRgb, QPixmap>> m_faces;
     bool m_capturing = false;
     bool m_capturePending = false;
 };

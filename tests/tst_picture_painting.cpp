@@ -113,6 +113,56 @@ private slots:
         QCOMPARE(onScreen(pic), freshPaint(pic));
     }
 
+    // Lines are drawn a colour at a time, not in list order: the picture must
+    // not show it, wherever the curves meet, cross or cover each other.
+    void drawnByColourEqualsDrawnInListOrder_data()
+    {
+        QTest::addColumn<TrendBuffer>("trend");
+        QTest::newRow("in use") << busyTrend(3);
+        QTest::newRow("SP and PV equal: PV covers SP") << flatTrend(40, 40);
+        QTest::newRow("one apart") << flatTrend(40, 41);
+        QTest::newRow("crossing and touching") << [] {
+            TrendBuffer t;
+            for (int i = 0; i <= TrendBuffer::TrendLength; ++i)
+                t.entries[i] = {int16_t(50 + (i % 9) - 4), int16_t(50 - (i % 7) + 3)};
+            return t;
+        }();
+        QTest::newRow("random, fixed seed") << [] {
+            TrendBuffer t;
+            quint32 seed = 12345;
+            auto next = [&seed] { return int16_t(((seed = seed * 1103515245u + 12345u) >> 16) % 101); };
+            for (TrendEntry &e : t.entries)
+                e = {next(), next()};
+            return t;
+        }();
+        QTest::newRow("far off the chart") << flatTrend(32767, -32768);
+    }
+    void drawnByColourEqualsDrawnInListOrder()
+    {
+        QFETCH(TrendBuffer, trend);
+        PictureBox pic(Qt::black);
+        pic.resize(611, 389);
+        pic.setScale(chart::ScaleWidth, chart::ScaleHeight);
+        chart::drawTrendChart(pic.drawing(), trend);
+        QImage inOrder(pic.size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&inOrder);
+            painter.setFont(pic.font());
+            painter.fillRect(pic.rect(), Qt::black);
+            const double sx = pic.width() / pic.scaleWidth(), sy = pic.height() / pic.scaleHeight();
+            const double ascent = QFontMetrics(pic.font()).ascent();
+            for (const DrawItem &item : pic.drawing().items()) {
+                painter.setPen(QColor(item.color.r, item.color.g, item.color.b));
+                const QPointF a(item.from.x() * sx, item.from.y() * sy);
+                if (item.kind == DrawItem::Kind::Line)
+                    painter.drawLine(a, QPointF(item.to.x() * sx, item.to.y() * sy));
+                else
+                    painter.drawText(QPointF(a.x(), a.y() + ascent), item.text);
+            }
+        }
+        QCOMPARE(freshPaint(pic), inOrder);
+    }
+
     void theListStaysWholeForReaders()
     {
         PictureBox pic(Qt::black);
@@ -209,6 +259,65 @@ private slots:
         waitForFrame(lamp);
         QCOMPARE(counter.paints, 1);
         QCOMPARE(lamp->fillColor(), QColor(192, 192, 192));
+    }
+
+    void aChangeAfterAQuietSpellPaintsInTheSamePass()
+    {
+        QWidget window;
+        window.resize(100, 100);
+        auto *lamp = new Shape(ShapeKind::Circle, QColor(192, 192, 192), &window);
+        lamp->setGeometry(10, 10, 20, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(4 * frame::IntervalMs);
+        PaintCounter counter;
+        lamp->installEventFilter(&counter);
+        // No frame for a while: the flash is painted by the event loop's next
+        // pass, without waiting for a frame timer.
+        lamp->setFillColor(QColor(0, 255, 0));
+        QVERIFY(frame::isPending(lamp));
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.paints, 1);
+        QVERIFY(!frame::isPending(lamp));
+    }
+
+    void aKeptLampFaceEqualsAFreshPaint_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("circle") << int(ShapeKind::Circle);
+        QTest::newRow("rounded rectangle") << int(ShapeKind::RoundedRectangle);
+        QTest::newRow("rectangle") << int(ShapeKind::Rectangle);
+    }
+    void aKeptLampFaceEqualsAFreshPaint()
+    {
+        QFETCH(int, kind);
+        QWidget window;
+        window.resize(120, 80);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, QColor(200, 180, 120));
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        const QRect place(17, 13, 23, 19);
+        auto *lamp = new Shape(ShapeKind(kind), QColor(192, 192, 192), &window);
+        lamp->setGeometry(place);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        lamp->hide();
+        const QImage backdrop = window.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        lamp->show();
+        // Once it knows what lies beneath, the lamp paints kept faces.
+        QTRY_VERIFY(lamp->testAttribute(Qt::WA_OpaquePaintEvent));
+        const QColor flashes[] = {QColor(0, 255, 0), QColor(192, 192, 192), QColor(0, 255, 0), QColor(255, 255, 0)};
+        for (const QColor &fill : flashes) {
+            lamp->setFillColor(fill);
+            waitForFrame(lamp);
+            QImage expected = backdrop;
+            {
+                QPainter painter(&expected);
+                paintShape(painter, ShapeKind(kind), QRect(QPoint(), place.size()), fill, Qt::black);
+            }
+            QCOMPARE(lamp->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+        }
     }
 
     void theLiveChartShowsWhatItsListSays()
