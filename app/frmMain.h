@@ -111,7 +111,8 @@ private:
         TrendBuffer Trend;
         bool Paused = false;
         bool Recording = false;
-        // No samples taken since the last save or discard.
+        // False once a sample is taken, until the recording is saved or
+        // discarded.
         bool RecordingSaved = true;
     };
     // The setpoint remote control sends, as the dial and the arrows set it.
