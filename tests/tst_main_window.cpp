@@ -109,6 +109,45 @@ private slots:
         f.ui().connection.cmdRun->click();
     }
 
+    // Each frame's builder fills every control of its struct inside the
+    // window, and the read-only views show the window's own chart and link.
+    void everyFrameIsBuiltInsideTheWindow()
+    {
+        MainWindowFixture f;
+        const MainControls &ui = f.ui();
+        const ActuatorPicture &a = ui.actuator;
+        const ValuesFrame &v = ui.values;
+        const TrendFrame &t = ui.trend;
+        const ControlPanel &p = ui.panel;
+        const CalibrationFrame &c = ui.calibration;
+        const SetupFrame &s = ui.setup;
+        const DialFrame &d = ui.dial;
+        const ConnectFrame &n = ui.connection;
+        const DetailsFrame &i = ui.details;
+        QList<QWidget *> widgets;
+        widgets << a.picActuator << v.txtSP << v.txtPV << v.txtER << v.txtLV << v.shpUp << v.shpDn << v.shpRelay;
+        widgets << t.pic << t.lblLegend[0] << t.lblLegend[1] << t.LineLegend[0] << t.LineLegend[1] << t.cmdPause
+                << t.cmdRecord << t.lblHistory << t.lblRec << t.lblPause;
+        widgets << p.FrameControlPanel << p.cmdCalibrate << p.cmdRemoteControl << p.cmdParameters << p.cmdSetup
+                << p.cmdMonitor << p.cmdReport;
+        widgets << c.FrameCalib << c.cmdCalibOut[0] << c.cmdCalibOut[1]
+                << QList<QWidget *>(c.Label12.begin(), c.Label12.end())
+                << QList<QWidget *>(c.cmdCalib.begin(), c.cmdCalib.end());
+        widgets << s.FrameSetup << s.lblSetup << s.txtSetup << s.cmdSetupSend << s.cmdCancelSetup;
+        widgets << d.picDial << d.Label7 << d.txtRSP << d.cmdUp << d.cmdDown;
+        widgets << n.FrameConnect << n.cmdRun << n.lblConnect << n.shpRx << n.shpTx << n.lblUSB;
+        widgets << i.lblModel << i.lblSerial << i.lblVersion;
+        for (int k = 0; k < widgets.size(); ++k)
+            QVERIFY2(widgets[k] && f.window->isAncestorOf(widgets[k]), qPrintable(QStringLiteral("control %1").arg(k)));
+        QVERIFY(a.shpCylinder && a.shpPiston && a.imgSP && a.shpOil && a.shpLevel && d.shpDial && d.shpKnob);
+        const MainTimers &timers = ui.timers;
+        for (Timer *timer : {timers.tmrRecLabel, timers.tmrRScan, timers.tmrDisp, timers.tmrScan, timers.tmrSample})
+            QVERIFY(timer && timer->parent() == f.window.get());
+
+        QCOMPARE(f.window->trendChart(), static_cast<QWidget *>(t.pic));
+        QCOMPARE(&f.window->link(), &f.link());
+    }
+
     void everyButtonCanBeReachedByKeyboard()
     {
         MainWindowFixture f;
