@@ -5,7 +5,9 @@
 // handlers live with their subsystem: link/ (discovery, waits, dispatcher,
 // scanning), display/ (value boxes, picture, dial, chart), recording/ (REC,
 // PAUSE, Report), params/ (Parameters) and service/ (calibration, remote
-// control, serial-number setup).
+// control, serial-number setup). The handlers are its interface; its controls
+// and state are private.
+#include "app/MainControls.h"
 #include "display/ActuatorGeometry.h"
 #include "display/SampleClock.h"
 #include "link/LiveValues.h"
@@ -15,19 +17,10 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <array>
 
 class Dialogs;
-class PictureBox;
-class PictureImage;
-class PictureShape;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class SerialPortControl;
-class Shape;
-class Timer;
 class frmHistory;
 class frmSplash;
 struct modMain;
@@ -44,15 +37,15 @@ public:
     void Form_Load();
 
     // --- link/: the serial link, what arrives on it, scanning and monitoring ---
-    void Connect() { link.Connect(); }
+    void Connect() { m_link.Connect(); }
     // See SerialLink::SendAndWait: the whole wait, the reply flags on the link.
-    bool SendAndWait(const QString &command, int waitMs) { return link.SendAndWait(command, waitMs); }
-    bool isWaiting() const { return link.isWaiting(); }
+    bool SendAndWait(const QString &command, int waitMs) { return m_link.SendAndWait(command, waitMs); }
     void cmdRun_Click();
     void cmdMonitor_Click();
     void tmrScan_Timer();
 
     // --- display/: live values, actuator picture, dial, trend chart ---
+    // The pictures' own scales and the dial face, from their design geometry.
     void PrepareDisplay();
     void tmrDisp_Timer();
     // The 100 ms sample tick: shifts the latest live values into the trend
@@ -63,13 +56,6 @@ public:
     void Plot();
 
     // --- recording/: recording, pause, report ---
-    void RecordLiveSample();
-    // Asks for a file name until the recording is saved (true) or the
-    // operator cancels (false); a failed write is reported and asked again.
-    bool SaveRecording();
-    // Before samples not yet saved would be lost: asks save, discard or
-    // cancel. True when they are saved or may go.
-    bool SettleUnsavedRecording(const QString &question);
     void cmdRecord_Click();
     void cmdPause_Click();
     void tmrRecLabel_Timer();
@@ -93,105 +79,13 @@ public:
     void cmdSetupSend_Click();
     void cmdCancelSetup_Click();
 
-    // Scanning (cmdRun), monitoring, calibration, remote control and setup
-    // run one at a time: while `running` runs, the controls that would start
-    // another one are disabled (app/frmMain_modes.cpp).
-    void lockOtherModes(QPushButton *running, bool locked);
-
-    // --- shared state ---
-    modMain &data;
-    Dialogs &cdia;
-    SerialLink link;
-
-    LiveValues Live;
-    TrendBuffer Trend;
-    bool Paused = false;
-    bool Recording = false;
-    bool ParamsReceived = false;
-    int ScanPhase = 0;
-    int16_t RemoteSetpoint = 0;
-    QString RemoteSetpointText = QStringLiteral("0000");
-    int16_t DialLastX = 0;
-    ActuatorGeometry Geometry;
-    // The sample clock with the age of the live values, and the age of the
-    // level values.
-    SampleClock Sampling;
-    Freshness LevelAge;
-    // Samples taken since the last save or discard.
-    bool RecordingSaved = true;
-
     // Time as the sample tick and the value ages see it; tests set their own.
     void setClock(const Clock &clock) { m_clock = &clock; }
-    qint64 now() const { return m_clock->nowMs(); }
 
-    // --- controls ---
-    // actuator picture
-    PictureBox *picActuator = nullptr;
-    PictureShape *shpCylinder = nullptr;
-    PictureShape *shpPiston = nullptr;
-    PictureImage *imgSP = nullptr;
-    PictureShape *shpOil = nullptr;
-    PictureShape *shpLevel = nullptr;
-    // live values and lamps
-    QLineEdit *txtSP = nullptr;
-    QLineEdit *txtPV = nullptr;
-    QLineEdit *txtER = nullptr;
-    QLineEdit *txtLV = nullptr;
-    Shape *shpUp = nullptr;
-    Shape *shpDn = nullptr;
-    Shape *shpRelay = nullptr;
-    // trend
-    PictureBox *pic = nullptr;
-    std::array<QLabel *, 2> lblLegend{};
-    std::array<QWidget *, 2> LineLegend{};
-    QPushButton *cmdPause = nullptr;
-    QPushButton *cmdRecord = nullptr;
-    QLabel *lblHistory = nullptr;
-    QLabel *lblRec = nullptr;
-    QLabel *lblPause = nullptr;
-    // control panel
-    QGroupBox *FrameControlPanel = nullptr;
-    QPushButton *cmdCalibrate = nullptr;
-    QPushButton *cmdRemoteControl = nullptr;
-    QPushButton *cmdParameters = nullptr;
-    QPushButton *cmdSetup = nullptr;
-    QPushButton *cmdMonitor = nullptr;
-    QPushButton *cmdReport = nullptr;
-    // calibration
-    QGroupBox *FrameCalib = nullptr;
-    std::array<QLabel *, 5> Label12{};
-    std::array<QPushButton *, 10> cmdCalib{};
-    std::array<QPushButton *, 2> cmdCalibOut{};
-    // serial-number setup
-    QGroupBox *FrameSetup = nullptr;
-    QLabel *lblSetup = nullptr;
-    QLineEdit *txtSetup = nullptr;
-    QPushButton *cmdSetupSend = nullptr;
-    QPushButton *cmdCancelSetup = nullptr;
-    // dial
-    PictureBox *picDial = nullptr;
-    PictureShape *shpDial = nullptr;
-    PictureShape *shpKnob = nullptr;
-    QLabel *Label7 = nullptr;
-    QLineEdit *txtRSP = nullptr;
-    QPushButton *cmdUp = nullptr;
-    QPushButton *cmdDown = nullptr;
-    // connect and controller details
-    QGroupBox *FrameConnect = nullptr;
-    QPushButton *cmdRun = nullptr;
-    QLabel *lblConnect = nullptr;
-    Shape *shpRx = nullptr;
-    Shape *shpTx = nullptr;
-    QLabel *lblUSB = nullptr;
-    QLabel *lblModel = nullptr;
-    QLabel *lblSerial = nullptr;
-    QLabel *lblVersion = nullptr;
-    // timers
-    Timer *tmrRecLabel = nullptr;
-    Timer *tmrRScan = nullptr;
-    Timer *tmrDisp = nullptr;
-    Timer *tmrScan = nullptr;
-    Timer *tmrSample = nullptr;
+    // Read-only views for programs that watch the window from outside: the
+    // link (what is still unread) and where the trend chart is on screen.
+    const SerialLink &link() const { return m_link; }
+    QWidget *trendChart() const;
 
 protected:
     // Closing the main window ends the program: nothing is sent, a recording
@@ -200,9 +94,41 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Tests read and set the inside through their fixture alone.
+    friend struct MainWindowFixture;
+
+    // What the controller last reported, and how old it is.
+    struct Readings
+    {
+        LiveValues Live;
+        // The sample clock with the age of the live values.
+        SampleClock Sampling;
+        Freshness LevelAge;
+    };
+    // The trend under the chart and the recording taken from the same tick.
+    struct Recorder
+    {
+        TrendBuffer Trend;
+        bool Paused = false;
+        bool Recording = false;
+        // False once a sample is taken, until the recording is saved or
+        // discarded.
+        bool RecordingSaved = true;
+    };
+    // The setpoint remote control sends, as the dial and the arrows set it.
+    struct RemoteDial
+    {
+        int16_t RemoteSetpoint = 0;
+        QString RemoteSetpointText = QStringLiteral("0000");
+        int16_t DialLastX = 0;
+    };
+
     void buildLayout();
     void setKeyboardOrder();
     void connectHandlers();
+    bool isWaiting() const { return m_link.isWaiting(); }
+    qint64 now() const { return m_clock->nowMs(); }
+
     // What the link hands over (link/frmMain_link.cpp).
     void showIdentification(const QByteArray &line);
     void takeLiveRecord(const QByteArray &line);
@@ -211,10 +137,41 @@ private:
     void showConnection(SerialLink::State state);
     // Back to idle without a word to the controller, which is gone.
     void leaveModesForLostLink();
+
+    // Scanning (cmdRun), monitoring, calibration, remote control and setup
+    // run one at a time: while `running` runs, the controls that would start
+    // another one are disabled (app/frmMain_modes.cpp).
+    void lockOtherModes(QPushButton *running, bool locked);
     void setScanning(bool on);
     void setMonitoring(bool on);
     void setCalibrating(bool on);
+    void enterRemoteControl();
+    void leaveRemoteControl();
     void dropRemoteControl();
+    void showSetupFrame(bool shown);
+
+    // Recording (recording/frmMain_recording.cpp).
+    void RecordLiveSample();
+    // Asks for a file name until the recording is saved (true) or the
+    // operator cancels (false); a failed write is reported and asked again.
+    bool SaveRecording();
+    // Before samples not yet saved would be lost: asks save, discard or
+    // cancel. True when they are saved or may go.
+    bool SettleUnsavedRecording(const QString &question);
+
+    modMain &data;
+    Dialogs &cdia;
+    SerialLink m_link;
+    MainControls ui;
+
+    Readings readings;
+    Recorder recorder;
+    RemoteDial remote;
+    ActuatorGeometry Geometry;
+    // Which poll comes next while scanning: "?C" (0) or "?A" (1).
+    int ScanPhase = 0;
+    // Set by the dispatcher for a parameter block it could decode.
+    bool ParamsReceived = false;
 
     SteadyClock m_steadyClock;
     const Clock *m_clock = &m_steadyClock;

@@ -133,56 +133,54 @@ void setBlack(QWidget *w)
     w->setPalette(pal);
 }
 
-} // namespace
-
-void frmMain::buildLayout()
+// The actuator picture in design units of 1/1440 inch, on the window's colour.
+void buildActuatorPicture(ActuatorPicture &ui, QWidget *parent)
 {
-    setWindowTitle(QStringLiteral("Velmora ~ Dormak-HART"));
-    resize(1010, 640);
+    ui.picActuator = new PictureBox(parent->palette().color(QPalette::Window), parent);
+    ui.picActuator->setScale(4500, 5200);
+    ui.picActuator->setMinimumSize(150, 175);
+    ui.picActuator->setAccessibleName(QStringLiteral("Actuator"));
+    ui.shpCylinder = ui.picActuator->addShape(ShapeKind::Rectangle, QColor(0, 0, 128));
+    ui.shpCylinder->setGeometry(840, 480, 2295, 4335);
+    ui.shpPiston = ui.picActuator->addShape(ShapeKind::Rectangle, QColor(0, 192, 192));
+    ui.shpPiston->setGeometry(840, 4200, 2295, 255);
+    ui.imgSP = ui.picActuator->addImage(setpointPointerIcon());
+    ui.imgSP->setGeometry(240, 4560, 480, 480);
+    ui.shpOil = ui.picActuator->addShape(ShapeKind::RoundedRectangle, QColor());
+    ui.shpOil->setGeometry(3360, 3000, 975, 1815);
+    ui.shpLevel = ui.picActuator->addShape(ShapeKind::RoundedRectangle, QColor(192, 192, 0));
+    ui.shpLevel->setGeometry(3360, 3840, 960, 975);
+    ui.picActuator->drawing().text({3560, 2650}, QStringLiteral("OIL"), {0, 0, 0});
+}
 
-    // --- actuator picture: design geometry in window units (1/1440 inch) ---
-    picActuator = new PictureBox(palette().color(QPalette::Window), this);
-    picActuator->setScale(4500, 5200);
-    picActuator->setMinimumSize(150, 175);
-    picActuator->setAccessibleName(QStringLiteral("Actuator"));
-    shpCylinder = picActuator->addShape(ShapeKind::Rectangle, QColor(0, 0, 128));
-    shpCylinder->setGeometry(840, 480, 2295, 4335);
-    shpPiston = picActuator->addShape(ShapeKind::Rectangle, QColor(0, 192, 192));
-    shpPiston->setGeometry(840, 4200, 2295, 255);
-    imgSP = picActuator->addImage(setpointPointerIcon());
-    imgSP->setGeometry(240, 4560, 480, 480);
-    shpOil = picActuator->addShape(ShapeKind::RoundedRectangle, QColor());
-    shpOil->setGeometry(3360, 3000, 975, 1815);
-    shpLevel = picActuator->addShape(ShapeKind::RoundedRectangle, QColor(192, 192, 0));
-    shpLevel->setGeometry(3360, 3840, 960, 975);
-    picActuator->drawing().text({3560, 2650}, QStringLiteral("OIL"), {0, 0, 0});
-
-    // --- live values, level box and lamps ---
-    txtSP = valueBox(QStringLiteral("SP"), QColor(255, 255, 128), this);
-    txtPV = valueBox(QStringLiteral("PV"), QColor(128, 255, 128), this);
-    txtER = valueBox(QStringLiteral("Error"), QColor(255, 192, 192), this);
-    txtLV = valueBox(QStringLiteral("Level"), QColor(192, 192, 0), this);
-    auto *valuesFrame = sunkenPanel(this);
+// SP, PV and Error in a panel, the lamps in another, the level box at the foot.
+QLayout *buildValueColumn(ValuesFrame &ui, QWidget *parent)
+{
+    ui.txtSP = valueBox(QStringLiteral("SP"), QColor(255, 255, 128), parent);
+    ui.txtPV = valueBox(QStringLiteral("PV"), QColor(128, 255, 128), parent);
+    ui.txtER = valueBox(QStringLiteral("Error"), QColor(255, 192, 192), parent);
+    ui.txtLV = valueBox(QStringLiteral("Level"), QColor(192, 192, 0), parent);
+    auto *valuesFrame = sunkenPanel(parent);
     auto *values = new QGridLayout(valuesFrame);
     values->setContentsMargins(8, 4, 8, 4);
     values->setVerticalSpacing(4);
-    values->addWidget(label(QStringLiteral("SP:"), this), 0, 0);
-    values->addWidget(txtSP, 0, 1);
-    values->addWidget(label(QStringLiteral("PV:"), this), 1, 0);
-    values->addWidget(txtPV, 1, 1);
-    values->addWidget(label(QStringLiteral("Error:"), this), 2, 0);
-    values->addWidget(txtER, 2, 1);
+    values->addWidget(label(QStringLiteral("SP:"), parent), 0, 0);
+    values->addWidget(ui.txtSP, 0, 1);
+    values->addWidget(label(QStringLiteral("PV:"), parent), 1, 0);
+    values->addWidget(ui.txtPV, 1, 1);
+    values->addWidget(label(QStringLiteral("Error:"), parent), 2, 0);
+    values->addWidget(ui.txtER, 2, 1);
 
-    shpUp = lamp(QStringLiteral("UP"), ShapeKind::RoundedRectangle, Qt::black, this, {40, 20});
-    shpDn = lamp(QStringLiteral("DN"), ShapeKind::RoundedRectangle, Qt::black, this, {40, 20});
-    shpRelay = lamp(QStringLiteral("RELAY"), ShapeKind::RoundedRectangle, Qt::black, this, {40, 20});
-    auto *lampsFrame = sunkenPanel(this);
+    ui.shpUp = lamp(QStringLiteral("UP"), ShapeKind::RoundedRectangle, Qt::black, parent, {40, 20});
+    ui.shpDn = lamp(QStringLiteral("DN"), ShapeKind::RoundedRectangle, Qt::black, parent, {40, 20});
+    ui.shpRelay = lamp(QStringLiteral("RELAY"), ShapeKind::RoundedRectangle, Qt::black, parent, {40, 20});
+    auto *lampsFrame = sunkenPanel(parent);
     auto *lamps = new QGridLayout(lampsFrame);
     lamps->setContentsMargins(8, 4, 8, 6);
-    const std::pair<const char *, Shape *> lampRows[] = {{"UP", shpUp}, {"DN", shpDn}, {"RELAY", shpRelay}};
+    const std::pair<const char *, Shape *> lampRows[] = {{"UP", ui.shpUp}, {"DN", ui.shpDn}, {"RELAY", ui.shpRelay}};
     int column = 0;
     for (const auto &[caption, shape] : lampRows) {
-        auto *l = label(QString::fromLatin1(caption), this);
+        auto *l = label(QString::fromLatin1(caption), parent);
         l->setAlignment(Qt::AlignCenter);
         lamps->addWidget(l, 0, column);
         lamps->addWidget(shape, 1, column, Qt::AlignCenter);
@@ -190,35 +188,39 @@ void frmMain::buildLayout()
     }
 
     auto *levelRow = new QHBoxLayout;
-    levelRow->addWidget(label(QStringLiteral("Level:"), this));
-    levelRow->addWidget(txtLV);
+    levelRow->addWidget(label(QStringLiteral("Level:"), parent));
+    levelRow->addWidget(ui.txtLV);
 
     auto *valueColumn = new QVBoxLayout;
     valueColumn->addWidget(valuesFrame);
     valueColumn->addWidget(lampsFrame);
     valueColumn->addStretch();
     valueColumn->addLayout(levelRow);
+    return valueColumn;
+}
 
-    // --- trend chart with legend and the recording row ---
-    auto *trend = new QFrame(this);
+// The trend chart on black, with its legend and the recording row under it.
+QWidget *buildTrendFrame(TrendFrame &ui, QWidget *parent)
+{
+    auto *trend = new QFrame(parent);
     setBlack(trend);
-    pic = new PictureBox(Qt::black, trend);
-    pic->setScale(chart::ScaleWidth, chart::ScaleHeight);
-    pic->setMinimumSize(280, 150);
-    pic->setAccessibleName(QStringLiteral("Trend chart"));
-    QFont chartFont = pic->font();
+    ui.pic = new PictureBox(Qt::black, trend);
+    ui.pic->setScale(chart::ScaleWidth, chart::ScaleHeight);
+    ui.pic->setMinimumSize(280, 150);
+    ui.pic->setAccessibleName(QStringLiteral("Trend chart"));
+    QFont chartFont = ui.pic->font();
     chartFont.setPointSizeF(8);
-    pic->setFont(chartFont);
-    lblLegend[0] = label(QStringLiteral("SP :"), trend, Qt::white);
-    lblLegend[1] = label(QStringLiteral("PV :"), trend, Qt::white);
-    LineLegend[0] = legendLine(QColor(255, 255, 128), trend);
-    LineLegend[1] = legendLine(QColor(128, 255, 128), trend);
-    cmdPause = button(QStringLiteral("PAUSE"), trend);
-    cmdRecord = button(QStringLiteral("REC"), trend);
-    lblHistory = label(QStringLiteral("00000"), trend, QColor(0, 128, 0));
-    lblRec = label(QStringLiteral("REC"), trend, QColor(0, 255, 0));
-    lblPause = label(QStringLiteral("PAUSED"), trend, QColor(255, 255, 0));
-    for (QLabel *hidden : {lblHistory, lblRec, lblPause}) {
+    ui.pic->setFont(chartFont);
+    ui.lblLegend[0] = label(QStringLiteral("SP :"), trend, Qt::white);
+    ui.lblLegend[1] = label(QStringLiteral("PV :"), trend, Qt::white);
+    ui.LineLegend[0] = legendLine(QColor(255, 255, 128), trend);
+    ui.LineLegend[1] = legendLine(QColor(128, 255, 128), trend);
+    ui.cmdPause = button(QStringLiteral("PAUSE"), trend);
+    ui.cmdRecord = button(QStringLiteral("REC"), trend);
+    ui.lblHistory = label(QStringLiteral("00000"), trend, QColor(0, 128, 0));
+    ui.lblRec = label(QStringLiteral("REC"), trend, QColor(0, 255, 0));
+    ui.lblPause = label(QStringLiteral("PAUSED"), trend, QColor(255, 255, 0));
+    for (QLabel *hidden : {ui.lblHistory, ui.lblRec, ui.lblPause}) {
         // Keep their place while hidden, so the blinking "REC" does not shift its neighbours.
         QSizePolicy policy = hidden->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
@@ -226,128 +228,192 @@ void frmMain::buildLayout()
         hidden->hide();
     }
     auto *trendRow = new QHBoxLayout;
-    trendRow->addWidget(lblLegend[0]);
-    trendRow->addWidget(LineLegend[0]);
+    trendRow->addWidget(ui.lblLegend[0]);
+    trendRow->addWidget(ui.LineLegend[0]);
     trendRow->addSpacing(12);
-    trendRow->addWidget(lblLegend[1]);
-    trendRow->addWidget(LineLegend[1]);
+    trendRow->addWidget(ui.lblLegend[1]);
+    trendRow->addWidget(ui.LineLegend[1]);
     trendRow->addStretch();
-    trendRow->addWidget(lblPause);
-    trendRow->addWidget(lblRec);
-    trendRow->addWidget(lblHistory);
-    trendRow->addWidget(cmdRecord);
-    trendRow->addWidget(cmdPause);
+    trendRow->addWidget(ui.lblPause);
+    trendRow->addWidget(ui.lblRec);
+    trendRow->addWidget(ui.lblHistory);
+    trendRow->addWidget(ui.cmdRecord);
+    trendRow->addWidget(ui.cmdPause);
     auto *trendLayout = new QVBoxLayout(trend);
     trendLayout->setContentsMargins(4, 4, 4, 4);
-    trendLayout->addWidget(pic, 1);
+    trendLayout->addWidget(ui.pic, 1);
     trendLayout->addLayout(trendRow);
+    return trend;
+}
 
-    // --- control panel ---
-    FrameControlPanel = new QGroupBox(QStringLiteral("CONTROL PANEL"), this);
-    cmdCalibrate = button(QStringLiteral("Calibrate"), FrameControlPanel);
-    cmdRemoteControl = button(QStringLiteral("Remote Control"), FrameControlPanel);
-    cmdParameters = button(QStringLiteral("Parameters"), FrameControlPanel);
-    cmdSetup = button(QStringLiteral("Setup"), FrameControlPanel);
-    cmdMonitor = button(QStringLiteral("Monitor"), FrameControlPanel);
-    cmdReport = button(QStringLiteral("Report"), FrameControlPanel);
-    auto *panel = new QGridLayout(FrameControlPanel);
-    panel->addWidget(cmdCalibrate, 0, 0);
-    panel->addWidget(cmdRemoteControl, 0, 1);
-    panel->addWidget(cmdParameters, 1, 0);
-    panel->addWidget(cmdSetup, 1, 1);
-    panel->addWidget(cmdMonitor, 2, 0);
-    panel->addWidget(cmdReport, 2, 1);
+void buildControlPanel(ControlPanel &ui, QWidget *parent)
+{
+    ui.FrameControlPanel = new QGroupBox(QStringLiteral("CONTROL PANEL"), parent);
+    ui.cmdCalibrate = button(QStringLiteral("Calibrate"), ui.FrameControlPanel);
+    ui.cmdRemoteControl = button(QStringLiteral("Remote Control"), ui.FrameControlPanel);
+    ui.cmdParameters = button(QStringLiteral("Parameters"), ui.FrameControlPanel);
+    ui.cmdSetup = button(QStringLiteral("Setup"), ui.FrameControlPanel);
+    ui.cmdMonitor = button(QStringLiteral("Monitor"), ui.FrameControlPanel);
+    ui.cmdReport = button(QStringLiteral("Report"), ui.FrameControlPanel);
+    auto *panel = new QGridLayout(ui.FrameControlPanel);
+    panel->addWidget(ui.cmdCalibrate, 0, 0);
+    panel->addWidget(ui.cmdRemoteControl, 0, 1);
+    panel->addWidget(ui.cmdParameters, 1, 0);
+    panel->addWidget(ui.cmdSetup, 1, 1);
+    panel->addWidget(ui.cmdMonitor, 2, 0);
+    panel->addWidget(ui.cmdReport, 2, 1);
+}
 
-    // --- calibration: five columns of Zero / Span, then the output buttons ---
-    FrameCalib = new QGroupBox(QStringLiteral("Calibration"), this);
-    FrameCalib->setEnabled(false);
-    auto *calib = new QGridLayout(FrameCalib);
+// Five columns of Zero / Span, then the output buttons; disabled until
+// "Calibrate" is pressed.
+void buildCalibrationFrame(CalibrationFrame &ui, QWidget *parent)
+{
+    ui.FrameCalib = new QGroupBox(QStringLiteral("Calibration"), parent);
+    ui.FrameCalib->setEnabled(false);
+    auto *calib = new QGridLayout(ui.FrameCalib);
     const char *quantities[] = {"SP", "PV", "Level", "Pressure", "Temperature"};
     for (int k = 0; k < 5; ++k) {
-        Label12[k] = label(QString::fromLatin1(quantities[k]), FrameCalib);
-        Label12[k]->setAlignment(Qt::AlignCenter);
-        calib->addWidget(Label12[k], 0, k);
+        ui.Label12[k] = label(QString::fromLatin1(quantities[k]), ui.FrameCalib);
+        ui.Label12[k]->setAlignment(Qt::AlignCenter);
+        calib->addWidget(ui.Label12[k], 0, k);
         for (int point = 0; point < 2; ++point) {
-            const int index = 2 * k + point;
-            cmdCalib[index] = button(point == 0 ? QStringLiteral("Zero") : QStringLiteral("Span"), FrameCalib);
-            cmdCalib[index]->setAccessibleName(Label12[k]->text() + QLatin1Char(' ') + cmdCalib[index]->text());
-            cmdCalib[index]->setMinimumWidth(48);
-            calib->addWidget(cmdCalib[index], 1 + point, k);
+            QPushButton *&calibButton = ui.cmdCalib[size_t(2 * k + point)];
+            calibButton = button(point == 0 ? QStringLiteral("Zero") : QStringLiteral("Span"), ui.FrameCalib);
+            calibButton->setAccessibleName(ui.Label12[k]->text() + QLatin1Char(' ') + calibButton->text());
+            calibButton->setMinimumWidth(48);
+            calib->addWidget(calibButton, 1 + point, k);
         }
     }
-    cmdCalibOut[0] = button(QStringLiteral("Calibrate Output"), FrameCalib);
-    cmdCalibOut[1] = button(QStringLiteral("Calibrate Feedback"), FrameCalib);
-    calib->addWidget(cmdCalibOut[0], 3, 0, 1, 2);
-    calib->addWidget(cmdCalibOut[1], 3, 3, 1, 2);
+    ui.cmdCalibOut[0] = button(QStringLiteral("Calibrate Output"), ui.FrameCalib);
+    ui.cmdCalibOut[1] = button(QStringLiteral("Calibrate Feedback"), ui.FrameCalib);
+    calib->addWidget(ui.cmdCalibOut[0], 3, 0, 1, 2);
+    calib->addWidget(ui.cmdCalibOut[1], 3, 3, 1, 2);
     calib->setContentsMargins(6, 4, 6, 6);
     calib->setVerticalSpacing(4);
+}
 
-    // --- serial-number setup, hidden until the service code is given ---
-    FrameSetup = new QGroupBox(QStringLiteral("Setup"), this);
-    lblSetup = label(QStringLiteral("New Serial No."), FrameSetup);
-    txtSetup = new QLineEdit(QStringLiteral("H001"), FrameSetup);
-    txtSetup->setAccessibleName(QStringLiteral("New Serial No."));
-    lblSetup->setBuddy(txtSetup);
-    cmdSetupSend = button(QStringLiteral("Write"), FrameSetup);
-    cmdCancelSetup = button(QStringLiteral("Close"), FrameSetup);
-    auto *setup = new QHBoxLayout(FrameSetup);
-    setup->addWidget(lblSetup);
-    setup->addWidget(txtSetup);
-    setup->addWidget(cmdSetupSend);
-    setup->addWidget(cmdCancelSetup);
-    FrameSetup->hide();
+// Hidden until the service code is given.
+void buildSetupFrame(SetupFrame &ui, QWidget *parent)
+{
+    ui.FrameSetup = new QGroupBox(QStringLiteral("Setup"), parent);
+    ui.lblSetup = label(QStringLiteral("New Serial No."), ui.FrameSetup);
+    ui.txtSetup = new QLineEdit(QStringLiteral("H001"), ui.FrameSetup);
+    ui.txtSetup->setAccessibleName(QStringLiteral("New Serial No."));
+    ui.lblSetup->setBuddy(ui.txtSetup);
+    ui.cmdSetupSend = button(QStringLiteral("Write"), ui.FrameSetup);
+    ui.cmdCancelSetup = button(QStringLiteral("Close"), ui.FrameSetup);
+    auto *setup = new QHBoxLayout(ui.FrameSetup);
+    setup->addWidget(ui.lblSetup);
+    setup->addWidget(ui.txtSetup);
+    setup->addWidget(ui.cmdSetupSend);
+    setup->addWidget(ui.cmdCancelSetup);
+    ui.FrameSetup->hide();
+}
 
-    auto *centre = new QVBoxLayout;
-    centre->addWidget(FrameCalib);
-    centre->addWidget(FrameSetup);
-    centre->addStretch();
-
-    // --- dial group ---
-    picDial = new PictureBox(QColor(224, 224, 224), this);
-    picDial->setMinimumSize(100, 100);
-    picDial->setAccessibleName(QStringLiteral("Remote setpoint dial"));
-    shpDial = picDial->addShape(ShapeKind::Circle, QColor(192, 192, 192));
+// The dial, square, beside the remote setpoint and its arrows.
+QWidget *buildDialGroup(DialFrame &ui, QWidget *parent)
+{
+    ui.picDial = new PictureBox(QColor(224, 224, 224), parent);
+    ui.picDial->setMinimumSize(100, 100);
+    ui.picDial->setAccessibleName(QStringLiteral("Remote setpoint dial"));
+    ui.shpDial = ui.picDial->addShape(ShapeKind::Circle, QColor(192, 192, 192));
     // Design geometry in dial units: the knob rides inside the disc's rim,
     // the spokes show as ticks around it. The start-up centres both.
-    shpDial->setGeometry(150, 150, 700, 700);
-    shpKnob = picDial->addShape(ShapeKind::Circle, QColor(224, 224, 224));
-    shpKnob->setGeometry(0, 0, 90, 90);
-    Label7 = label(QStringLiteral("Remote SP"), this);
-    Label7->setAlignment(Qt::AlignCenter);
-    txtRSP = valueBox(QStringLiteral("Remote SP"), QColor(0, 0, 192), this, Qt::white);
-    txtRSP->setText(QStringLiteral("0.0"));
-    Label7->setBuddy(txtRSP);
-    cmdUp = button(QString(), this);
-    cmdUp->setText(QStringLiteral("\u25B2"));
-    cmdUp->setAccessibleName(QStringLiteral("Remote setpoint up"));
-    cmdDown = button(QString(), this);
-    cmdDown->setText(QStringLiteral("\u25BC"));
-    cmdDown->setAccessibleName(QStringLiteral("Remote setpoint down"));
+    ui.shpDial->setGeometry(150, 150, 700, 700);
+    ui.shpKnob = ui.picDial->addShape(ShapeKind::Circle, QColor(224, 224, 224));
+    ui.shpKnob->setGeometry(0, 0, 90, 90);
+    ui.Label7 = label(QStringLiteral("Remote SP"), parent);
+    ui.Label7->setAlignment(Qt::AlignCenter);
+    ui.txtRSP = valueBox(QStringLiteral("Remote SP"), QColor(0, 0, 192), parent, Qt::white);
+    ui.txtRSP->setText(QStringLiteral("0.0"));
+    ui.Label7->setBuddy(ui.txtRSP);
+    ui.cmdUp = button(QString(), parent);
+    ui.cmdUp->setText(QStringLiteral("\u25B2"));
+    ui.cmdUp->setAccessibleName(QStringLiteral("Remote setpoint up"));
+    ui.cmdDown = button(QString(), parent);
+    ui.cmdDown->setText(QStringLiteral("\u25BC"));
+    ui.cmdDown->setAccessibleName(QStringLiteral("Remote setpoint down"));
     auto *dialSide = new QVBoxLayout;
     dialSide->addStretch();
-    dialSide->addWidget(Label7);
-    dialSide->addWidget(txtRSP);
-    dialSide->addWidget(cmdUp);
-    dialSide->addWidget(cmdDown);
+    dialSide->addWidget(ui.Label7);
+    dialSide->addWidget(ui.txtRSP);
+    dialSide->addWidget(ui.cmdUp);
+    dialSide->addWidget(ui.cmdDown);
     dialSide->addStretch();
-    auto *dialGroup = sunkenPanel(this);
+    auto *dialGroup = sunkenPanel(parent);
     dialGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto *dial = new QHBoxLayout(dialGroup);
     dial->setContentsMargins(4, 4, 8, 4);
-    dial->addWidget(new AspectBox(picDial, 1.0, 1.0, Qt::AlignCenter, dialGroup), 1);
+    dial->addWidget(new AspectBox(ui.picDial, 1.0, 1.0, Qt::AlignCenter, dialGroup), 1);
     dial->addLayout(dialSide);
+    return dialGroup;
+}
 
-    // --- the large frame ---
+void buildConnectFrame(ConnectFrame &ui, QWidget *parent)
+{
+    ui.FrameConnect = new QGroupBox(QStringLiteral("Connect"), parent);
+    ui.cmdRun = button(QStringLiteral("Scan"), ui.FrameConnect);
+    ui.lblConnect = label(QStringLiteral("Not Connected"), ui.FrameConnect);
+    ui.shpRx = lamp(QStringLiteral("Receive"), ShapeKind::Circle, QColor(192, 192, 192), ui.FrameConnect, {16, 16});
+    ui.shpTx = lamp(QStringLiteral("Transmit"), ShapeKind::Circle, QColor(192, 192, 192), ui.FrameConnect, {16, 16});
+    ui.lblUSB = label(QStringLiteral("USB Port:"), ui.FrameConnect);
+    auto *connectGrid = new QGridLayout(ui.FrameConnect);
+    connectGrid->addWidget(ui.cmdRun, 0, 0, 2, 1);
+    connectGrid->addWidget(ui.lblConnect, 0, 1);
+    connectGrid->addWidget(label(QStringLiteral("Rx"), ui.FrameConnect), 0, 2);
+    connectGrid->addWidget(ui.shpRx, 0, 3);
+    connectGrid->addWidget(label(QStringLiteral("Tx"), ui.FrameConnect), 0, 4);
+    connectGrid->addWidget(ui.shpTx, 0, 5);
+    connectGrid->addWidget(ui.lblUSB, 1, 1, 1, 5);
+}
+
+QWidget *buildDetailsFrame(DetailsFrame &ui, QWidget *parent)
+{
+    auto *details = new QGroupBox(QStringLiteral("Controller Details"), parent);
+    ui.lblModel = label(QStringLiteral("Model No."), details);
+    ui.lblSerial = label(QStringLiteral("Serial No."), details);
+    ui.lblVersion = label(QStringLiteral("Version."), details);
+    auto *detailsLayout = new QVBoxLayout(details);
+    detailsLayout->setContentsMargins(8, 2, 8, 4);
+    detailsLayout->setSpacing(2);
+    detailsLayout->addWidget(ui.lblModel);
+    detailsLayout->addWidget(ui.lblSerial);
+    detailsLayout->addWidget(ui.lblVersion);
+    return details;
+}
+
+} // namespace
+
+void frmMain::buildLayout()
+{
+    setWindowTitle(QStringLiteral("Velmora ~ Dormak-HART"));
+    resize(1010, 640);
+
+    // The large frame: picture, values and chart above; control panel,
+    // calibration and setup, and the dial below.
+    buildActuatorPicture(ui.actuator, this);
+    QLayout *valueColumn = buildValueColumn(ui.values, this);
+    QWidget *trend = buildTrendFrame(ui.trend, this);
+    buildControlPanel(ui.panel, this);
+    buildCalibrationFrame(ui.calibration, this);
+    buildSetupFrame(ui.setup, this);
+    auto *centre = new QVBoxLayout;
+    centre->addWidget(ui.calibration.FrameCalib);
+    centre->addWidget(ui.setup.FrameSetup);
+    centre->addStretch();
+    QWidget *dialGroup = buildDialGroup(ui.dial, this);
+
     auto *large = new QFrame(this);
     large->setFrameShape(QFrame::StyledPanel);
     auto *upper = new QHBoxLayout;
     // The actuator keeps its design proportions, stretching a little taller
     // when the window is tall; its tank floor stays level with txtLV.
-    upper->addWidget(new AspectBox(picActuator, 0.65, 4500.0 / 5200.0, Qt::AlignRight | Qt::AlignBottom, this), 4);
+    upper->addWidget(
+        new AspectBox(ui.actuator.picActuator, 0.65, 4500.0 / 5200.0, Qt::AlignRight | Qt::AlignBottom, this), 4);
     upper->addLayout(valueColumn, 2);
     upper->addWidget(trend, 8);
     auto *lower = new QHBoxLayout;
-    lower->addWidget(FrameControlPanel, 3);
+    lower->addWidget(ui.panel.FrameControlPanel, 3);
     lower->addLayout(centre, 5);
     lower->addWidget(dialGroup, 3);
     auto *largeLayout = new QVBoxLayout(large);
@@ -355,38 +421,14 @@ void frmMain::buildLayout()
     largeLayout->addLayout(upper, 3);
     largeLayout->addLayout(lower, 1);
 
-    // --- bottom row: maker, Connect, Controller Details ---
-    FrameConnect = new QGroupBox(QStringLiteral("Connect"), this);
-    cmdRun = button(QStringLiteral("Scan"), FrameConnect);
-    lblConnect = label(QStringLiteral("Not Connected"), FrameConnect);
-    shpRx = lamp(QStringLiteral("Receive"), ShapeKind::Circle, QColor(192, 192, 192), FrameConnect, {16, 16});
-    shpTx = lamp(QStringLiteral("Transmit"), ShapeKind::Circle, QColor(192, 192, 192), FrameConnect, {16, 16});
-    lblUSB = label(QStringLiteral("USB Port:"), FrameConnect);
-    auto *connectGrid = new QGridLayout(FrameConnect);
-    connectGrid->addWidget(cmdRun, 0, 0, 2, 1);
-    connectGrid->addWidget(lblConnect, 0, 1);
-    connectGrid->addWidget(label(QStringLiteral("Rx"), FrameConnect), 0, 2);
-    connectGrid->addWidget(shpRx, 0, 3);
-    connectGrid->addWidget(label(QStringLiteral("Tx"), FrameConnect), 0, 4);
-    connectGrid->addWidget(shpTx, 0, 5);
-    connectGrid->addWidget(lblUSB, 1, 1, 1, 5);
-
-    auto *details = new QGroupBox(QStringLiteral("Controller Details"), this);
-    lblModel = label(QStringLiteral("Model No."), details);
-    lblSerial = label(QStringLiteral("Serial No."), details);
-    lblVersion = label(QStringLiteral("Version."), details);
-    auto *detailsLayout = new QVBoxLayout(details);
-    detailsLayout->setContentsMargins(8, 2, 8, 4);
-    detailsLayout->setSpacing(2);
-    detailsLayout->addWidget(lblModel);
-    detailsLayout->addWidget(lblSerial);
-    detailsLayout->addWidget(lblVersion);
-
+    // The bottom row: maker, "Connect", "Controller Details".
+    buildConnectFrame(ui.connection, this);
+    QWidget *details = buildDetailsFrame(ui.details, this);
     auto *connectOuter = new QFrame(this);
     connectOuter->setFrameShape(QFrame::StyledPanel);
     auto *connectRow = new QHBoxLayout(connectOuter);
     connectRow->setContentsMargins(4, 2, 4, 2);
-    connectRow->addWidget(FrameConnect);
+    connectRow->addWidget(ui.connection.FrameConnect);
     connectRow->addWidget(details);
 
     auto *bottom = new QHBoxLayout;
@@ -417,14 +459,17 @@ void frmMain::buildLayout()
 // the focus starts.
 void frmMain::setKeyboardOrder()
 {
-    QList<QWidget *> order{txtSP, txtPV, txtER, txtLV, cmdRecord, cmdPause,
-                           cmdCalibrate, cmdRemoteControl, cmdParameters, cmdSetup, cmdMonitor, cmdReport};
+    const ControlPanel &panel = ui.panel;
+    const CalibrationFrame &calibration = ui.calibration;
+    QList<QWidget *> order{ui.values.txtSP,     ui.values.txtPV,   ui.values.txtER,    ui.values.txtLV,
+                           ui.trend.cmdRecord,  ui.trend.cmdPause, panel.cmdCalibrate, panel.cmdRemoteControl,
+                           panel.cmdParameters, panel.cmdSetup,    panel.cmdMonitor,   panel.cmdReport};
     for (int point = 0; point < 2; ++point)
         for (int k = 0; k < 5; ++k)
-            order << cmdCalib[size_t(2 * k + point)];
-    order << cmdCalibOut[0] << cmdCalibOut[1] << txtSetup << cmdSetupSend << cmdCancelSetup
-          << txtRSP << cmdUp << cmdDown << cmdRun;
+            order << calibration.cmdCalib[size_t(2 * k + point)];
+    order << calibration.cmdCalibOut[0] << calibration.cmdCalibOut[1] << ui.setup.txtSetup << ui.setup.cmdSetupSend
+          << ui.setup.cmdCancelSetup << ui.dial.txtRSP << ui.dial.cmdUp << ui.dial.cmdDown << ui.connection.cmdRun;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    cmdRun->setFocus();
+    ui.connection.cmdRun->setFocus();
 }

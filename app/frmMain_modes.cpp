@@ -9,20 +9,22 @@
 void frmMain::lockOtherModes(QPushButton *running, bool locked)
 {
     const bool enabled = !locked;
-    if (running == cmdRun) {
+    const ControlPanel &panel = ui.panel;
+    if (running == ui.connection.cmdRun) {
         // Scan stays in the Connect frame; the whole control panel waits.
-        FrameControlPanel->setEnabled(enabled);
+        panel.FrameControlPanel->setEnabled(enabled);
         return;
     }
-    FrameConnect->setEnabled(enabled);
-    if (running == cmdSetup) {
+    ui.connection.FrameConnect->setEnabled(enabled);
+    if (running == panel.cmdSetup) {
         // The setup frame talks to the controller alone.
-        FrameControlPanel->setEnabled(enabled);
+        panel.FrameControlPanel->setEnabled(enabled);
         return;
     }
     // A mode of the control panel keeps its own button, whose caption leads
     // back out, and Report, which only reads a file.
-    for (QPushButton *button : {cmdMonitor, cmdCalibrate, cmdParameters, cmdRemoteControl, cmdSetup}) {
+    for (QPushButton *button :
+         {panel.cmdMonitor, panel.cmdCalibrate, panel.cmdParameters, panel.cmdRemoteControl, panel.cmdSetup}) {
         if (button != running)
             button->setEnabled(enabled);
     }

@@ -29,7 +29,11 @@ TrendBuffer busyTrend()
     return trend;
 }
 
-
+// A live record with SP and PV in tenths of a percent.
+QByteArray liveLine(int sp, int pv)
+{
+    return QString::asprintf("C%5d,%5d,%5d,00\r", sp, pv, sp - pv).toLatin1();
+}
 
 void ChartDisplayList(benchmark::State &state)
 {
@@ -60,17 +64,34 @@ void ChartBuildAndPaint1010x640(benchmark::State &state)
 }
 BENCHMARK(ChartBuildAndPaint1010x640)->Unit(benchmark::kMicrosecond);
 
+// A window prepared as the start-up leaves it, whose trend is filled through
+// the sample tick from live records that follow busyTrend().
 struct Window
 {
+    struct StepClock : Clock
+    {
+        qint64 t = 0;
+        qint64 nowMs() const override { return t; }
+    } clock;
     modMain data;
     LoopbackPort port;
     NoDialogs dialogs;
     frmMain window{data, port, dialogs};
     Window()
     {
-        window.pic->setScale(chart::ScaleWidth, chart::ScaleHeight);
+        window.setClock(clock);
         window.PrepareDisplay();
-        window.Trend = busyTrend();
+        const TrendBuffer trend = busyTrend();
+        for (int i = 0; i <= TrendBuffer::TrendLength; ++i) {
+            port.receive(liveLine(trend[i].sp * 10, trend[i].pv * 10));
+            tick();
+        }
+    }
+    // One sample period on, and its tick.
+    void tick()
+    {
+        clock.t += SampleClock::PeriodMs;
+        window.tmrSample_Timer();
     }
 };
 
@@ -81,7 +102,6 @@ void WindowLiveLine(benchmark::State &state)
     Window w;
     for (auto _ : state)
         w.port.receive("C  455,  400,   55,10\r");
-    benchmark::DoNotOptimize(w.window.Live);
 }
 BENCHMARK(WindowLiveLine);
 
@@ -89,22 +109,14 @@ BENCHMARK(WindowLiveLine);
 // is painted later, with the window) and the record append.
 void WindowSampleTick(benchmark::State &state)
 {
-    struct StepClock : Clock
-    {
-        qint64 t = 0;
-        qint64 nowMs() const override { return t; }
-    } clock;
     Window w;
-    w.window.setClock(clock);
-    w.window.Recording = true;
+    w.window.cmdRecord_Click();
     for (auto _ : state) {
-        clock.t += SampleClock::PeriodMs;
         w.port.receive("C  455,  400,   55,10\r");
-        w.window.tmrSample_Timer();
+        w.tick();
         if (w.data.RecordCount >= RecordCapacity)
             w.data.RecordCount = 0;
     }
-    benchmark::DoNotOptimize(w.window.Trend);
 }
 BENCHMARK(WindowSampleTick);
 

@@ -62,10 +62,9 @@ void WindowReceiveEventLiveLinePaused(benchmark::State &state)
     LoopbackPort port;
     NoDialogs dialogs;
     frmMain window(data, port, dialogs);
-    window.Paused = true;
+    window.cmdPause_Click();
     for (auto _ : state)
         port.receive(LiveLine);
-    benchmark::DoNotOptimize(window.Trend);
 }
 BENCHMARK(WindowReceiveEventLiveLinePaused);
 

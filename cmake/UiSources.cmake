@@ -18,6 +18,7 @@ set(VELMORA_UI_SOURCES
   app/AppIcon.cpp app/AppIcon.h
   app/Artwork.cpp app/Artwork.h
   app/CommandLine.cpp app/CommandLine.h
+  app/MainControls.h
   app/MakerPanel.cpp app/MakerPanel.h
   app/Startup.cpp app/Startup.h
   app/WindowSystem.cpp app/WindowSystem.h

@@ -54,87 +54,95 @@ void frmMain::PrepareDisplay()
 {
     // The dial face: a square picture with the disc circular and centred,
     // measured in the picture's design units before it gets its own scale.
-    picDial->resize(picDial->width(), picDial->width());
-    shpDial->setHeight(shpDial->width());
-    shpDial->setTop((picDial->scaleHeight() - shpDial->height()) / 2);
-    shpDial->setLeft((picDial->scaleWidth() - shpDial->width()) / 2);
-    picDial->setScale(dial::ScaleSize, dial::ScaleSize);
-    picDial->drawing().clear();
-    dial::drawDialFace(picDial->drawing());
-    picDial->redraw();
-    const QPointF knob = dial::knobTopLeft(RemoteSetpoint, shpKnob->width(), shpKnob->height());
-    shpKnob->setLeft(knob.x());
-    shpKnob->setTop(knob.y());
+    const DialFrame &face = ui.dial;
+    face.picDial->resize(face.picDial->width(), face.picDial->width());
+    face.shpDial->setHeight(face.shpDial->width());
+    face.shpDial->setTop((face.picDial->scaleHeight() - face.shpDial->height()) / 2);
+    face.shpDial->setLeft((face.picDial->scaleWidth() - face.shpDial->width()) / 2);
+    face.picDial->setScale(dial::ScaleSize, dial::ScaleSize);
+    face.picDial->drawing().clear();
+    dial::drawDialFace(face.picDial->drawing());
+    face.picDial->redraw();
+    const QPointF knob = dial::knobTopLeft(remote.RemoteSetpoint, face.shpKnob->width(), face.shpKnob->height());
+    face.shpKnob->setLeft(knob.x());
+    face.shpKnob->setTop(knob.y());
 
-    Geometry = ActuatorGeometry::fromDesign({shpCylinder->top(), shpCylinder->height(), shpPiston->height(),
-                                             imgSP->height(), shpOil->height()});
-    shpLevel->setTop(shpOil->top() + shpOil->height());
-    shpLevel->setHeight(0);
+    const ActuatorPicture &picture = ui.actuator;
+    Geometry =
+        ActuatorGeometry::fromDesign({picture.shpCylinder->top(), picture.shpCylinder->height(),
+                                      picture.shpPiston->height(), picture.imgSP->height(), picture.shpOil->height()});
+    picture.shpLevel->setTop(picture.shpOil->top() + picture.shpOil->height());
+    picture.shpLevel->setHeight(0);
 }
 
 void frmMain::tmrDisp_Timer()
 {
-    showText(txtSP, Live.sp.text);
-    showText(txtPV, Live.pv.text);
-    showText(txtER, Live.er.text);
-    showText(txtLV, Live.lv.text);
+    const ValuesFrame &values = ui.values;
+    const LiveValues &live = readings.Live;
+    showText(values.txtSP, live.sp.text);
+    showText(values.txtPV, live.pv.text);
+    showText(values.txtER, live.er.text);
+    showText(values.txtLV, live.lv.text);
     const qint64 t = now();
-    const bool liveStale = Sampling.live().stale(t);
-    for (QLineEdit *box : {txtSP, txtPV, txtER})
+    const bool liveStale = readings.Sampling.live().stale(t);
+    const bool levelStale = readings.LevelAge.stale(t);
+    for (QLineEdit *box : {values.txtSP, values.txtPV, values.txtER})
         showAge(box, liveStale);
-    showAge(txtLV, LevelAge.stale(t));
+    showAge(values.txtLV, levelStale);
 
-    imgSP->setTop(Geometry.pointerTop(Live.sp.value));
-    shpPiston->setTop(Geometry.pistonTop(Live.pv.value));
-    shpLevel->setHeight(Geometry.levelHeight(Live.lv.value));
-    shpLevel->setTop(shpOil->top() + Geometry.tankHeight - shpLevel->height());
+    const ActuatorPicture &picture = ui.actuator;
+    picture.imgSP->setTop(Geometry.pointerTop(live.sp.value));
+    picture.shpPiston->setTop(Geometry.pistonTop(live.pv.value));
+    picture.shpLevel->setHeight(Geometry.levelHeight(live.lv.value));
+    picture.shpLevel->setTop(picture.shpOil->top() + Geometry.tankHeight - picture.shpLevel->height());
 
     // An old flag is neither on nor off: its lamp shows grey.
-    shpUp->setFillColor(liveStale ? LampStale : Live.upValveOn ? ValveLampOn : LampOff);
-    shpDn->setFillColor(liveStale ? LampStale : Live.downValveOn ? ValveLampOn : LampOff);
-    shpRelay->setFillColor(LevelAge.stale(t) ? LampStale : Live.relayOn ? RelayLampOn : LampOff);
+    values.shpUp->setFillColor(liveStale ? LampStale : live.upValveOn ? ValveLampOn : LampOff);
+    values.shpDn->setFillColor(liveStale ? LampStale : live.downValveOn ? ValveLampOn : LampOff);
+    values.shpRelay->setFillColor(levelStale ? LampStale : live.relayOn ? RelayLampOn : LampOff);
 }
 
 void frmMain::tmrSample_Timer()
 {
-    const int due = Sampling.due(now());
+    const int due = readings.Sampling.due(now());
     if (due == 0)
         return;
     // Sample and hold: every sample of this tick takes the latest values.
-    const int16_t sp = num::toInt16(Live.sp.value);
-    const int16_t pv = num::toInt16(Live.pv.value);
+    const int16_t sp = num::toInt16(readings.Live.sp.value);
+    const int16_t pv = num::toInt16(readings.Live.pv.value);
     for (int i = 0; i < std::min(due, TrendBuffer::TrendLength + 1); ++i)
-        Trend.shift(sp, pv);
-    if (Paused)
+        recorder.Trend.shift(sp, pv);
+    if (recorder.Paused)
         return;
     Plot();
-    if (Recording)
+    if (recorder.Recording)
         for (int i = 0; i < due; ++i)
             RecordLiveSample();
 }
 
 void frmMain::UpdateDial()
 {
-    const QPointF knob = dial::knobTopLeft(RemoteSetpoint, shpKnob->width(), shpKnob->height());
-    shpKnob->setLeft(knob.x());
-    shpKnob->setTop(knob.y());
-    txtRSP->setText(num::fixed1(RemoteSetpoint / 10.0));
-    RemoteSetpointText = num::zeroPadded(RemoteSetpoint, 4);
+    const QPointF knob = dial::knobTopLeft(remote.RemoteSetpoint, ui.dial.shpKnob->width(), ui.dial.shpKnob->height());
+    ui.dial.shpKnob->setLeft(knob.x());
+    ui.dial.shpKnob->setTop(knob.y());
+    ui.dial.txtRSP->setText(num::fixed1(remote.RemoteSetpoint / 10.0));
+    remote.RemoteSetpointText = num::zeroPadded(remote.RemoteSetpoint, 4);
 }
 
 void frmMain::picDial_MouseMove(Qt::MouseButtons buttons, double x, double y)
 {
-    const QRectF disc(shpDial->left(), shpDial->top(), shpDial->width(), shpDial->height());
-    const auto moved = dial::drag({RemoteSetpoint, DialLastX}, buttons, x, y, disc);
+    const PictureShape *disc = ui.dial.shpDial;
+    const QRectF area(disc->left(), disc->top(), disc->width(), disc->height());
+    const auto moved = dial::drag({remote.RemoteSetpoint, remote.DialLastX}, buttons, x, y, area);
     if (!moved)
         return;
-    RemoteSetpoint = moved->setpoint;
-    DialLastX = moved->lastX;
+    remote.RemoteSetpoint = moved->setpoint;
+    remote.DialLastX = moved->lastX;
     UpdateDial();
 }
 
 void frmMain::Plot()
 {
-    chart::drawTrendChart(pic->drawing(), Trend);
-    pic->redraw();
+    chart::drawTrendChart(ui.trend.pic->drawing(), recorder.Trend);
+    ui.trend.pic->redraw();
 }

@@ -16,22 +16,22 @@ void frmMain::showIdentification(const QByteArray &line)
     data.VersionNo = id.version;
     data.ModelNo = id.model;
     data.SerialNo = id.serial;
-    lblVersion->setText(QStringLiteral("Version ") + data.VersionNo);
-    lblModel->setText(QStringLiteral("Model No. ") + data.ModelNo);
-    lblSerial->setText(QStringLiteral("Serial No. ") + data.SerialNo);
+    ui.details.lblVersion->setText(QStringLiteral("Version ") + data.VersionNo);
+    ui.details.lblModel->setText(QStringLiteral("Model No. ") + data.ModelNo);
+    ui.details.lblSerial->setText(QStringLiteral("Serial No. ") + data.SerialNo);
 }
 
 void frmMain::takeLiveRecord(const QByteArray &line)
 {
     // The trend and the recording sample these values on their own tick.
-    protocol::applyLiveRecord(line, Live);
-    Sampling.liveRecord(now());
+    protocol::applyLiveRecord(line, readings.Live);
+    readings.Sampling.liveRecord(now());
 }
 
 void frmMain::takeLevelRecord(const QByteArray &line)
 {
-    protocol::applyLevelRecord(line, Live);
-    LevelAge.arrived(now());
+    protocol::applyLevelRecord(line, readings.Live);
+    readings.LevelAge.arrived(now());
 }
 
 void frmMain::takeParameterBlock(const QByteArray &line)
@@ -46,40 +46,40 @@ void frmMain::takeParameterBlock(const QByteArray &line)
 void frmMain::showConnection(SerialLink::State state)
 {
     const QString usb = QStringLiteral("USB Port: ");
-    lblUSB->setToolTip(QString());
+    ui.connection.lblUSB->setToolTip(QString());
     switch (state) {
     case SerialLink::State::Searching:
         return;
     case SerialLink::State::Connected:
-        lblUSB->setText(usb + link.portLabel());
-        lblConnect->setText(QStringLiteral("Connected"));
-        cmdRun->setEnabled(true);
-        FrameControlPanel->setEnabled(true);
+        ui.connection.lblUSB->setText(usb + m_link.portLabel());
+        ui.connection.lblConnect->setText(QStringLiteral("Connected"));
+        ui.connection.cmdRun->setEnabled(true);
+        ui.panel.FrameControlPanel->setEnabled(true);
         return;
     case SerialLink::State::NotFound:
-        lblUSB->setText(usb + QStringLiteral("Not Found"));
+        ui.connection.lblUSB->setText(usb + QStringLiteral("Not Found"));
         break;
     case SerialLink::State::NoPermission:
-        lblUSB->setText(usb + QStringLiteral("No Permission (%1)").arg(link.portName()));
-        lblUSB->setToolTip(QStringLiteral("This user may not open %1. Add the user to the group dialout "
-                                          "(sudo adduser $USER dialout), then log out and in again.")
-                               .arg(link.portName()));
+        ui.connection.lblUSB->setText(usb + QStringLiteral("No Permission (%1)").arg(m_link.portName()));
+        ui.connection.lblUSB->setToolTip(QStringLiteral("This user may not open %1. Add the user to the group dialout "
+                                                        "(sudo adduser $USER dialout), then log out and in again.")
+                                             .arg(m_link.portName()));
         break;
     case SerialLink::State::Lost:
         // Nothing more comes: the last values are old from now on, and the
         // trend and a recording stop taking them.
-        Sampling.expire(now());
-        LevelAge.expire(now());
+        readings.Sampling.expire(now());
+        readings.LevelAge.expire(now());
         leaveModesForLostLink();
-        lblUSB->setText(usb + QStringLiteral("Lost (%1)").arg(link.portName()));
-        lblUSB->setToolTip(QStringLiteral("The controller is searched for again every second."));
+        ui.connection.lblUSB->setText(usb + QStringLiteral("Lost (%1)").arg(m_link.portName()));
+        ui.connection.lblUSB->setToolTip(QStringLiteral("The controller is searched for again every second."));
         break;
     }
-    lblConnect->setText(QStringLiteral("Not Connected"));
+    ui.connection.lblConnect->setText(QStringLiteral("Not Connected"));
     // The frame stays disabled whatever a mode that was running restores
     // inside it when its wait ends.
-    cmdRun->setEnabled(false);
-    FrameControlPanel->setEnabled(false);
+    ui.connection.cmdRun->setEnabled(false);
+    ui.panel.FrameControlPanel->setEnabled(false);
 }
 
 // Polling, remote control and calibration stop as their own buttons would
@@ -88,14 +88,14 @@ void frmMain::showConnection(SerialLink::State state)
 // windows stay open.
 void frmMain::leaveModesForLostLink()
 {
-    if (cmdRun->text() != QLatin1String("Scan"))
+    if (ui.connection.cmdRun->text() != QLatin1String("Scan"))
         setScanning(false);
-    if (cmdMonitor->text() != QLatin1String("Monitor"))
+    if (ui.panel.cmdMonitor->text() != QLatin1String("Monitor"))
         setMonitoring(false);
-    if (cmdRemoteControl->text() != QLatin1String("Remote Control"))
+    if (ui.panel.cmdRemoteControl->text() != QLatin1String("Remote Control"))
         dropRemoteControl();
-    if (cmdCalibrate->text() != QLatin1String("Calibrate"))
+    if (ui.panel.cmdCalibrate->text() != QLatin1String("Calibrate"))
         setCalibrating(false);
-    if (!FrameSetup->isHidden())
+    if (!ui.setup.FrameSetup->isHidden())
         cmdCancelSetup_Click();
 }

@@ -12,20 +12,20 @@ void frmMain::cmdRun_Click()
     // Not while a command waits for its answer: a poll would come between.
     if (isWaiting())
         return;
-    setScanning(cmdRun->text() == QLatin1String("Scan"));
+    setScanning(ui.connection.cmdRun->text() == QLatin1String("Scan"));
 }
 
 void frmMain::setScanning(bool on)
 {
     if (!on) {
-        tmrScan->setEnabled(false);
-        cmdRun->setText(QStringLiteral("Scan"));
-        lockOtherModes(cmdRun, false);
+        ui.timers.tmrScan->setEnabled(false);
+        ui.connection.cmdRun->setText(QStringLiteral("Scan"));
+        lockOtherModes(ui.connection.cmdRun, false);
     } else {
         ScanPhase = 0;
-        tmrScan->setEnabled(true);
-        cmdRun->setText(QStringLiteral("Stop"));
-        lockOtherModes(cmdRun, true);
+        ui.timers.tmrScan->setEnabled(true);
+        ui.connection.cmdRun->setText(QStringLiteral("Stop"));
+        lockOtherModes(ui.connection.cmdRun, true);
     }
 }
 
@@ -33,21 +33,21 @@ void frmMain::cmdMonitor_Click()
 {
     if (isWaiting())
         return;
-    setMonitoring(cmdMonitor->text() == QLatin1String("Monitor"));
+    setMonitoring(ui.panel.cmdMonitor->text() == QLatin1String("Monitor"));
 }
 
 void frmMain::setMonitoring(bool on)
 {
     if (!on) {
-        tmrScan->setEnabled(false);
-        cmdMonitor->setText(QStringLiteral("Monitor"));
+        ui.timers.tmrScan->setEnabled(false);
+        ui.panel.cmdMonitor->setText(QStringLiteral("Monitor"));
     } else {
-        cmdMonitor->setText(QStringLiteral("Exit Monitor"));
+        ui.panel.cmdMonitor->setText(QStringLiteral("Exit Monitor"));
     }
-    lockOtherModes(cmdMonitor, on);
+    lockOtherModes(ui.panel.cmdMonitor, on);
     if (on) {
         ScanPhase = 0;
-        tmrScan->setEnabled(true);
+        ui.timers.tmrScan->setEnabled(true);
     }
 }
 
@@ -56,8 +56,8 @@ void frmMain::setMonitoring(bool on)
 // command waits for its answer, and the turn is not lost.
 void frmMain::tmrScan_Timer()
 {
-    if (!link.poll(QLatin1String(ScanPhase == 0 ? command::Live : command::Level)))
+    if (!m_link.poll(QLatin1String(ScanPhase == 0 ? command::Live : command::Level)))
         return;
-    if (cmdRun->text() == QLatin1String("Stop"))
+    if (ui.connection.cmdRun->text() == QLatin1String("Stop"))
         ScanPhase = (ScanPhase + 1) % 2;
 }

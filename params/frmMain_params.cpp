@@ -23,14 +23,14 @@ void frmMain::cmdParameters_Click()
         return;
 
     data.UploadRequested = false;
-    const int connection = link.connectionNumber();
+    const int connection = m_link.connectionNumber();
     {
         frmParameters form(data, cdia, this);
         form.exec();
     }
     // Edits of one controller's block are not written into whatever
     // controller was plugged in while the window was open.
-    if (link.connectionNumber() != connection)
+    if (m_link.connectionNumber() != connection)
         return;
 
     if (data.PendingUpload.size() != params::UploadLength || !data.UploadRequested)
@@ -38,8 +38,8 @@ void frmMain::cmdParameters_Click()
     if (!SendAndWait(data.PendingUpload, UploadWaitMs))
         return;
     const QString title = QStringLiteral("Settings");
-    if (link.ReplyOk)
+    if (m_link.ReplyOk)
         cdia.messageBox(QStringLiteral("Settings modified successfully"), title, MessageIcon::Information);
-    if (link.ReplyFail)
+    if (m_link.ReplyFail)
         cdia.messageBox(QStringLiteral("Settings modification failed"), title, MessageIcon::Exclamation);
 }

@@ -39,13 +39,13 @@ void showRecMarker(QLabel *marker, bool full)
 // ignores further samples; the counter stops with it and the marker says so.
 void frmMain::RecordLiveSample()
 {
-    if (appendSample(data.RecordBuffer, data.RecordCount, {Live.sp.value, Live.pv.value})) {
-        RecordingSaved = false;
-        lblHistory->setText(num::zeroPadded(data.RecordCount, 5));
+    if (appendSample(data.RecordBuffer, data.RecordCount, {readings.Live.sp.value, readings.Live.pv.value})) {
+        recorder.RecordingSaved = false;
+        ui.trend.lblHistory->setText(num::zeroPadded(data.RecordCount, 5));
     }
     if (isFull(data.RecordCount)) {
-        showRecMarker(lblRec, true);
-        lblRec->show();
+        showRecMarker(ui.trend.lblRec, true);
+        ui.trend.lblRec->show();
     }
 }
 
@@ -60,7 +60,7 @@ bool frmMain::SaveRecording()
         // the samples here until they are saved or discarded.
         QString reason;
         if (recordfile::write(*name, samples, &reason)) {
-            RecordingSaved = true;
+            recorder.RecordingSaved = true;
             return true;
         }
         cdia.messageBox(QStringLiteral("The recording could not be saved as \"%1\".\n%2\nChoose another name or folder.")
@@ -71,19 +71,19 @@ bool frmMain::SaveRecording()
 
 bool frmMain::SettleUnsavedRecording(const QString &question)
 {
-    if (RecordingSaved || data.RecordCount == 0)
+    if (recorder.RecordingSaved || data.RecordCount == 0)
         return true;
     switch (cdia.askToSave(question, RecordingTitle)) {
     case SaveChoice::Save:
-        if (Recording) {
-            cmdRecord->setText(QStringLiteral("REC"));
-            Recording = false;
-            lblHistory->hide();
-            lblRec->hide();
+        if (recorder.Recording) {
+            ui.trend.cmdRecord->setText(QStringLiteral("REC"));
+            recorder.Recording = false;
+            ui.trend.lblHistory->hide();
+            ui.trend.lblRec->hide();
         }
         return SaveRecording();
     case SaveChoice::Discard:
-        RecordingSaved = true;
+        recorder.RecordingSaved = true;
         return true;
     case SaveChoice::Cancel:
         break;
@@ -93,20 +93,20 @@ bool frmMain::SettleUnsavedRecording(const QString &question)
 
 void frmMain::cmdRecord_Click()
 {
-    if (cmdRecord->text() == QLatin1String("REC")) {
+    if (ui.trend.cmdRecord->text() == QLatin1String("REC")) {
         // A new recording takes the place of the last one.
         if (!SettleUnsavedRecording(QStringLiteral("The last recording has not been saved. Save it before a new one starts?")))
             return;
-        cmdRecord->setText(QStringLiteral("STOP RC"));
-        Recording = true;
-        lblHistory->show();
+        ui.trend.cmdRecord->setText(QStringLiteral("STOP RC"));
+        recorder.Recording = true;
+        ui.trend.lblHistory->show();
         data.RecordCount = 0;
-        showRecMarker(lblRec, false);
+        showRecMarker(ui.trend.lblRec, false);
         return;
     }
-    cmdRecord->setText(QStringLiteral("REC"));
-    Recording = false;
-    lblHistory->hide();
+    ui.trend.cmdRecord->setText(QStringLiteral("REC"));
+    recorder.Recording = false;
+    ui.trend.lblHistory->hide();
     // Samples are no longer taken while the dialog is open. A cancelled
     // dialog keeps the recording; it is offered again before it would be lost.
     SaveRecording();
@@ -114,25 +114,25 @@ void frmMain::cmdRecord_Click()
 
 void frmMain::cmdPause_Click()
 {
-    if (cmdPause->text() == QLatin1String("PAUSE")) {
-        cmdPause->setText(QStringLiteral("RESUME"));
-        lblPause->show();
-        Paused = true;
+    if (ui.trend.cmdPause->text() == QLatin1String("PAUSE")) {
+        ui.trend.cmdPause->setText(QStringLiteral("RESUME"));
+        ui.trend.lblPause->show();
+        recorder.Paused = true;
     } else {
-        cmdPause->setText(QStringLiteral("PAUSE"));
-        lblPause->hide();
-        Paused = false;
+        ui.trend.cmdPause->setText(QStringLiteral("PAUSE"));
+        ui.trend.lblPause->hide();
+        recorder.Paused = false;
     }
 }
 
 void frmMain::tmrRecLabel_Timer()
 {
-    if (!Recording)
-        lblRec->hide();
+    if (!recorder.Recording)
+        ui.trend.lblRec->hide();
     else if (isFull(data.RecordCount))
-        lblRec->show();
+        ui.trend.lblRec->show();
     else
-        lblRec->setHidden(!lblRec->isHidden());
+        ui.trend.lblRec->setHidden(!ui.trend.lblRec->isHidden());
 }
 
 void frmMain::cmdReport_Click()

@@ -20,20 +20,20 @@ void frmMain::cmdCalibrate_Click()
     // poll would come between the command and its answer.
     if (isWaiting())
         return;
-    setCalibrating(cmdCalibrate->text() == CalibrateCaption);
+    setCalibrating(ui.panel.cmdCalibrate->text() == CalibrateCaption);
 }
 
 void frmMain::setCalibrating(bool entering)
 {
     // The caption holds the mode.
-    cmdCalibrate->setText(entering ? ExitCalibrateCaption : CalibrateCaption);
-    lockOtherModes(cmdCalibrate, entering);
-    FrameCalib->setEnabled(entering);
+    ui.panel.cmdCalibrate->setText(entering ? ExitCalibrateCaption : CalibrateCaption);
+    lockOtherModes(ui.panel.cmdCalibrate, entering);
+    ui.calibration.FrameCalib->setEnabled(entering);
     // The live record is polled as while monitoring, so the engineer sees
     // what the inputs read; the link holds polls back while a calibration
     // command waits for its answer.
     ScanPhase = 0;
-    tmrScan->setEnabled(entering);
+    ui.timers.tmrScan->setEnabled(entering);
 }
 
 void frmMain::cmdCalib_Click(int index)
@@ -44,5 +44,5 @@ void frmMain::cmdCalib_Click(int index)
         return;
     if (!SendAndWait(service::calibrationCommand(index), service::AnswerWaitMs))
         return;
-    service::reportAnswer(cdia, link.ReplyOk, link.ReplyFail, service::CalibrationAnswer);
+    service::reportAnswer(cdia, m_link.ReplyOk, m_link.ReplyFail, service::CalibrationAnswer);
 }

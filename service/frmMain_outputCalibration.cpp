@@ -14,10 +14,10 @@ void frmMain::cmdCalibOut_Click(int index)
     if (isWaiting())
         return;
     data.FeedbackMode = index != 0;
-    if (!link.write(QLatin1String(command::OutputCalibrationStart)))
+    if (!m_link.write(QLatin1String(command::OutputCalibrationStart)))
         return;
     {
-        frmCalOut window(link, data, cdia, this);
+        frmCalOut window(m_link, data, cdia, this);
         QWidget *previousOwner = cdia.owner();
         cdia.setOwner(&window); // its messages belong above it
         window.ShowModal();
@@ -25,5 +25,5 @@ void frmMain::cmdCalibOut_Click(int index)
     }
     // However the window was closed, the controller gets its output back
     // once (unless it is gone).
-    link.write(QLatin1String(command::OutputCalibrationEnd));
+    m_link.write(QLatin1String(command::OutputCalibrationEnd));
 }

@@ -15,32 +15,6 @@ namespace {
 const QString RemoteControlCaption = QStringLiteral("Remote Control");
 const QString ExitControlCaption = QStringLiteral("Exit Control");
 
-void enterRemoteControl(frmMain &w)
-{
-    w.cmdRemoteControl->setText(ExitControlCaption);
-    w.lockOtherModes(w.cmdRemoteControl, true);
-    w.SendAndWait(QLatin1String(command::RemoteOn), service::AnswerWaitMs);
-    // Only the answer to "%R1" counts: its wait clears the flags again.
-    if (!w.SendAndWait(QLatin1String(command::RemoteStart), service::AnswerWaitMs))
-        return;
-    if (w.link.ReplyOk) {
-        service::RemoteOnAnswer.showSuccess(w.cdia);
-        w.tmrRScan->setEnabled(true);
-    }
-    if (w.link.ReplyFail)
-        service::RemoteOnAnswer.showFailure(w.cdia);
-}
-
-void leaveRemoteControl(frmMain &w)
-{
-    // The setpoint stops first, whatever the controller answers to "%C1".
-    w.tmrRScan->setEnabled(false);
-    if (w.SendAndWait(QLatin1String(command::RemoteOff), service::AnswerWaitMs))
-        service::reportAnswer(w.cdia, w.link.ReplyOk, w.link.ReplyFail, service::RemoteOffAnswer);
-    w.cmdRemoteControl->setText(RemoteControlCaption);
-    w.lockOtherModes(w.cmdRemoteControl, false);
-}
-
 } // namespace
 
 void frmMain::cmdRemoteControl_Click()
@@ -51,17 +25,43 @@ void frmMain::cmdRemoteControl_Click()
     // setpoint again after leaving.
     if (isWaiting())
         return;
-    if (cmdRemoteControl->text() == RemoteControlCaption)
-        enterRemoteControl(*this);
+    if (ui.panel.cmdRemoteControl->text() == RemoteControlCaption)
+        enterRemoteControl();
     else
-        leaveRemoteControl(*this);
+        leaveRemoteControl();
+}
+
+void frmMain::enterRemoteControl()
+{
+    ui.panel.cmdRemoteControl->setText(ExitControlCaption);
+    lockOtherModes(ui.panel.cmdRemoteControl, true);
+    SendAndWait(QLatin1String(command::RemoteOn), service::AnswerWaitMs);
+    // Only the answer to "%R1" counts: its wait clears the flags again.
+    if (!SendAndWait(QLatin1String(command::RemoteStart), service::AnswerWaitMs))
+        return;
+    if (m_link.ReplyOk) {
+        service::RemoteOnAnswer.showSuccess(cdia);
+        ui.timers.tmrRScan->setEnabled(true);
+    }
+    if (m_link.ReplyFail)
+        service::RemoteOnAnswer.showFailure(cdia);
+}
+
+void frmMain::leaveRemoteControl()
+{
+    // The setpoint stops first, whatever the controller answers to "%C1".
+    ui.timers.tmrRScan->setEnabled(false);
+    if (SendAndWait(QLatin1String(command::RemoteOff), service::AnswerWaitMs))
+        service::reportAnswer(cdia, m_link.ReplyOk, m_link.ReplyFail, service::RemoteOffAnswer);
+    ui.panel.cmdRemoteControl->setText(RemoteControlCaption);
+    lockOtherModes(ui.panel.cmdRemoteControl, false);
 }
 
 void frmMain::dropRemoteControl()
 {
-    tmrRScan->setEnabled(false);
-    cmdRemoteControl->setText(RemoteControlCaption);
-    lockOtherModes(cmdRemoteControl, false);
+    ui.timers.tmrRScan->setEnabled(false);
+    ui.panel.cmdRemoteControl->setText(RemoteControlCaption);
+    lockOtherModes(ui.panel.cmdRemoteControl, false);
 }
 
 void frmMain::tmrRScan_Timer()
@@ -70,18 +70,18 @@ void frmMain::tmrRScan_Timer()
     // live record asked for after it lets PV, the picture and the chart
     // follow the valve being driven (33 of the 96 characters a 100 ms tick
     // carries at 9600 baud).
-    if (link.poll(service::setpointCommand(RemoteSetpointText)))
-        link.poll(QLatin1String(command::Live));
+    if (m_link.poll(service::setpointCommand(remote.RemoteSetpointText)))
+        m_link.poll(QLatin1String(command::Live));
 }
 
 void frmMain::cmdUp_Click()
 {
-    RemoteSetpoint = service::steppedSetpoint(RemoteSetpoint, +1);
+    remote.RemoteSetpoint = service::steppedSetpoint(remote.RemoteSetpoint, +1);
     UpdateDial();
 }
 
 void frmMain::cmdDown_Click()
 {
-    RemoteSetpoint = service::steppedSetpoint(RemoteSetpoint, -1);
+    remote.RemoteSetpoint = service::steppedSetpoint(remote.RemoteSetpoint, -1);
     UpdateDial();
 }

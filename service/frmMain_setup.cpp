@@ -9,30 +9,19 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-namespace {
-
-void showSetupFrame(frmMain &w, bool shown)
-{
-    // While the frame is open, nothing else may talk to the controller.
-    w.FrameSetup->setVisible(shown);
-    w.lockOtherModes(w.cmdSetup, shown);
-}
-
-} // namespace
-
 void frmMain::cmdSetup_Click()
 {
     // A wrong code, or Cancel, silently does nothing.
     const QString code = cdia.inputBox(QStringLiteral("Enter Password"), QStringLiteral("Setup"), QStringLiteral("0"));
     if (service::isServiceCode(code))
-        showSetupFrame(*this, true);
+        showSetupFrame(true);
 }
 
 void frmMain::cmdSetupSend_Click()
 {
     if (isWaiting())
         return;
-    const QString serial = txtSetup->text();
+    const QString serial = ui.setup.txtSetup->text();
     if (!service::isValidSerialNumber(serial)) {
         cdia.messageBox(QStringLiteral("Invalid Serial Number"), QString::fromLatin1(service::SerialNumberAnswer.title),
                         MessageIcon::Exclamation);
@@ -41,10 +30,17 @@ void frmMain::cmdSetupSend_Click()
     // The controller details are not refreshed: they show what the controller
     // reported when it was identified.
     if (SendAndWait(service::serialNumberCommand(serial), service::AnswerWaitMs))
-        service::reportAnswer(cdia, link.ReplyOk, link.ReplyFail, service::SerialNumberAnswer);
+        service::reportAnswer(cdia, m_link.ReplyOk, m_link.ReplyFail, service::SerialNumberAnswer);
 }
 
 void frmMain::cmdCancelSetup_Click()
 {
-    showSetupFrame(*this, false);
+    showSetupFrame(false);
+}
+
+void frmMain::showSetupFrame(bool shown)
+{
+    // While the frame is open, nothing else may talk to the controller.
+    ui.setup.FrameSetup->setVisible(shown);
+    lockOtherModes(ui.panel.cmdSetup, shown);
 }

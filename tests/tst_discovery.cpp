@@ -46,13 +46,15 @@ private slots:
             f.port.answer("?", "@V4.1DMK00042S123\r", 5, p);
         f.window->Form_Load();
 
-        QTEST(f.window->link.cm.commPort(), "found");
-        QVERIFY(f.window->link.DeviceFound);
+        QTEST(f.link().cm.commPort(), "found");
+        QVERIFY(f.link().DeviceFound);
         QVERIFY(f.port.isOpen());
         QTEST(probedPorts(f.port), "probed");
         QCOMPARE(f.port.openAttempts(), 255 + probedPorts(f.port).size());
-        QCOMPARE(f.window->lblUSB->text(), QStringLiteral("USB Port: %1 (ttyTEST%2)").arg(f.window->link.cm.commPort()).arg(f.window->link.cm.commPort() - 1));
-        QCOMPARE(f.window->lblConnect->text(), QStringLiteral("Connected"));
+        QCOMPARE(
+            f.ui().connection.lblUSB->text(),
+            QStringLiteral("USB Port: %1 (ttyTEST%2)").arg(f.link().cm.commPort()).arg(f.link().cm.commPort() - 1));
+        QCOMPARE(f.ui().connection.lblConnect->text(), QStringLiteral("Connected"));
         QVERIFY(f.dialogs.messages.isEmpty());
     }
 
@@ -60,12 +62,12 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        QCOMPARE(f.window->lblModel->text(), QStringLiteral("Model No. DMK0-0042"));
-        QCOMPARE(f.window->lblSerial->text(), QStringLiteral("Serial No. S123"));
-        QCOMPARE(f.window->lblVersion->text(), QStringLiteral("Version V4.1"));
+        QCOMPARE(f.ui().details.lblModel->text(), QStringLiteral("Model No. DMK0-0042"));
+        QCOMPARE(f.ui().details.lblSerial->text(), QStringLiteral("Serial No. S123"));
+        QCOMPARE(f.ui().details.lblVersion->text(), QStringLiteral("Version V4.1"));
         QCOMPARE(f.data.ModelNo, QStringLiteral("DMK0-0042"));
-        QVERIFY(f.window->cmdRun->isEnabled());
-        QVERIFY(f.window->FrameControlPanel->isEnabled());
+        QVERIFY(f.ui().connection.cmdRun->isEnabled());
+        QVERIFY(f.ui().panel.FrameControlPanel->isEnabled());
     }
 
     void withoutDeviceLocksTheControls_data()
@@ -81,18 +83,18 @@ private slots:
         f.port.setAvailablePorts(available);
         f.window->Form_Load();
         f.window->show();
-        QVERIFY(!f.window->link.DeviceFound);
+        QVERIFY(!f.link().DeviceFound);
         QVERIFY(!f.port.isOpen());
-        QCOMPARE(f.window->lblUSB->text(), QStringLiteral("USB Port: Not Found"));
-        QCOMPARE(f.window->lblConnect->text(), QStringLiteral("Not Connected"));
-        QVERIFY(!f.window->cmdRun->isEnabled());
-        QVERIFY(!f.window->FrameControlPanel->isEnabled());
-        for (QPushButton *b : {f.window->cmdCalibrate, f.window->cmdRemoteControl, f.window->cmdParameters,
-                               f.window->cmdSetup, f.window->cmdMonitor, f.window->cmdReport})
+        QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: Not Found"));
+        QCOMPARE(f.ui().connection.lblConnect->text(), QStringLiteral("Not Connected"));
+        QVERIFY(!f.ui().connection.cmdRun->isEnabled());
+        QVERIFY(!f.ui().panel.FrameControlPanel->isEnabled());
+        for (QPushButton *b : {f.ui().panel.cmdCalibrate, f.ui().panel.cmdRemoteControl, f.ui().panel.cmdParameters,
+                               f.ui().panel.cmdSetup, f.ui().panel.cmdMonitor, f.ui().panel.cmdReport})
             QVERIFY(!b->isEnabled());
         QVERIFY(f.dialogs.messages.isEmpty());
         // The value boxes show "---" from the first refresh on.
-        QTRY_COMPARE(f.window->txtSP->text(), QStringLiteral("---"));
+        QTRY_COMPARE(f.ui().values.txtSP->text(), QStringLiteral("---"));
     }
 
     void lateReplyIsLostAndDoesNotPrefixTheNextPort()
@@ -105,7 +107,7 @@ private slots:
         f.port.answer("?", "XXXXYYYYZZZZ\r", 120, 3);
         f.port.answer("?", "@V4.1DMK00042S123\r", 5, 4);
         f.window->Form_Load();
-        QCOMPARE(f.window->link.cm.commPort(), 4);
+        QCOMPARE(f.link().cm.commPort(), 4);
         QCOMPARE(f.data.VersionNo, QStringLiteral("V4.1"));
         QCOMPARE(f.data.ModelNo, QStringLiteral("DMK0-0042"));
         MainWindowFixture::run(200);
@@ -118,21 +120,21 @@ private slots:
         f.port.setAvailablePorts({2});
         f.port.answer("?", "@V4.1DMK00042S123\r", 120, 2);
         f.window->Form_Load();
-        QVERIFY(!f.window->link.DeviceFound);
-        QCOMPARE(f.window->lblUSB->text(), QStringLiteral("USB Port: Not Found"));
+        QVERIFY(!f.link().DeviceFound);
+        QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: Not Found"));
         MainWindowFixture::run(150);
-        QVERIFY(!f.window->link.DeviceFound); // the port was closed: the reply is lost
+        QVERIFY(!f.link().DeviceFound); // the port was closed: the reply is lost
     }
 
     void valueBoxesStartWithDesignTextsThenDashes()
     {
         MainWindowFixture f;
-        QCOMPARE(f.window->txtSP->text(), QStringLiteral("100.0"));
+        QCOMPARE(f.ui().values.txtSP->text(), QStringLiteral("100.0"));
         f.startWithDevice();
-        QTRY_COMPARE(f.window->txtSP->text(), QStringLiteral("---"));
-        QCOMPARE(f.window->txtPV->text(), QStringLiteral("---"));
-        QCOMPARE(f.window->txtER->text(), QStringLiteral("---"));
-        QCOMPARE(f.window->txtLV->text(), QStringLiteral("---"));
+        QTRY_COMPARE(f.ui().values.txtSP->text(), QStringLiteral("---"));
+        QCOMPARE(f.ui().values.txtPV->text(), QStringLiteral("---"));
+        QCOMPARE(f.ui().values.txtER->text(), QStringLiteral("---"));
+        QCOMPARE(f.ui().values.txtLV->text(), QStringLiteral("---"));
     }
 };
 

@@ -27,12 +27,12 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         receive(f, {"C  45", "5,  40"});
-        QCOMPARE(f.window->Live.sp.text, QStringLiteral("---"));
-        QCOMPARE(f.window->shpRx->fillColor(), QColor(192, 192, 192));
+        QCOMPARE(f.readings().Live.sp.text, QStringLiteral("---"));
+        QCOMPARE(f.ui().connection.shpRx->fillColor(), QColor(192, 192, 192));
         receive(f, {"0,   55,10\r"});
-        QCOMPARE(f.window->Live.sp.text, QStringLiteral("45.5"));
-        QCOMPARE(f.window->Live.pv.text, QStringLiteral("40.0"));
-        QVERIFY(f.window->link.tmrRx->isEnabled());
+        QCOMPARE(f.readings().Live.sp.text, QStringLiteral("45.5"));
+        QCOMPARE(f.readings().Live.pv.text, QStringLiteral("40.0"));
+        QVERIFY(f.link().tmrRx->isEnabled());
     }
 
     void handlesEveryLineOfOnePiece()
@@ -41,10 +41,10 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         receive(f, {"C  455,  400,   55,10\rA  725,1\rOK\r"});
-        QCOMPARE(f.window->Live.sp.text, QStringLiteral("45.5"));
-        QCOMPARE(f.window->Live.lv.text, QStringLiteral("72.5"));
-        QVERIFY(f.window->Live.relayOn);
-        QVERIFY(f.window->link.ReplyOk);
+        QCOMPARE(f.readings().Live.sp.text, QStringLiteral("45.5"));
+        QCOMPARE(f.readings().Live.lv.text, QStringLiteral("72.5"));
+        QVERIFY(f.readings().Live.relayOn);
+        QVERIFY(f.link().ReplyOk);
     }
 
     void acknowledgementsSetTheirFlagsEvenWhenNobodyWaits()
@@ -52,10 +52,10 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         receive(f, {"OK\r"});
-        QVERIFY(f.window->link.ReplyOk);
-        QVERIFY(!f.window->link.ReplyFail);
+        QVERIFY(f.link().ReplyOk);
+        QVERIFY(!f.link().ReplyFail);
         receive(f, {"FAIL\r"});
-        QVERIFY(f.window->link.ReplyFail);
+        QVERIFY(f.link().ReplyFail);
     }
 
     void identificationUpdatesTheDetails()
@@ -63,7 +63,7 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         receive(f, {"@V5.0ABCD1234H001\r"});
-        QCOMPARE(f.window->lblModel->text(), QStringLiteral("Model No. ABCD-1234"));
+        QCOMPARE(f.ui().details.lblModel->text(), QStringLiteral("Model No. ABCD-1234"));
         QCOMPARE(f.data.SerialNo, QStringLiteral("H001"));
     }
 
@@ -90,7 +90,7 @@ private slots:
         f.startWithDevice();
         f.data.ParameterSet.SPZero = 7;
         receive(f, {reply.left(100), reply.mid(100)});
-        QTEST(f.window->ParamsReceived, "received");
+        QTEST(f.paramsReceived(), "received");
         QTEST(int(f.data.ParameterSet.SPZero), "spZero");
     }
 
@@ -102,8 +102,8 @@ private slots:
         for (int i = 0; i < 20000; ++i)
             noise += char(i * 37 % 256);
         receive(f, {noise, QByteArray(5000, 'C'), QByteArray("\0\0\r\n\n", 5), "C  455,  400,   55,10\r"});
-        QCOMPARE(f.window->Live.sp.text, QStringLiteral("45.5"));
-        QVERIFY(f.window->link.RxBuffer.isEmpty());
+        QCOMPARE(f.readings().Live.sp.text, QStringLiteral("45.5"));
+        QVERIFY(f.link().RxBuffer.isEmpty());
     }
 };
 

@@ -2,8 +2,8 @@
 // simulated controller over a pseudo-terminal records 10 samples per second
 // of real time, and the report measures a 20 s stroke of the valve as 20 s.
 // Both modes run at once, each with its own controller and its own tool.
+#include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
-#include "app/frmMain.h"
 #include "app/modMain.h"
 #include "platform/PortMap.h"
 #include "platform/QtSerialPortControl.h"
@@ -46,6 +46,9 @@ struct Run
     QElapsedTimer recordingTime;
     qint64 tenSecondRecordingMs = 0;
 
+    MainControls &ui() { return MainWindowFixture::ui(*window); }
+    const auto &readings() { return MainWindowFixture::readings(*window); }
+
     bool start(bool monitoring)
     {
         if (!server.start())
@@ -58,18 +61,18 @@ struct Run
         window = std::make_unique<frmMain>(data, *port, dialogs);
         window->Form_Load();
         window->show();
-        (monitoring ? window->cmdMonitor : window->cmdRun)->click();
-        return window->link.isConnected();
+        (monitoring ? ui().panel.cmdMonitor : ui().connection.cmdRun)->click();
+        return MainWindowFixture::link(*window).isConnected();
     }
     void startRecording()
     {
-        window->cmdRecord->click();
+        ui().trend.cmdRecord->click();
         recordingTime.start();
     }
     qint64 stopRecording(const QString &path)
     {
         dialogs.saveAnswers.enqueue(path);
-        window->cmdRecord->click();
+        ui().trend.cmdRecord->click();
         return recordingTime.elapsed();
     }
 };
@@ -98,7 +101,7 @@ private slots:
         QVERIFY2(monitoring.start(true), qPrintable(monitoring.server.errorString()));
         Run *const runs[] = {&scanning, &monitoring};
         const char *const names[] = {"scanning", "monitoring"};
-        QTRY_VERIFY(scanning.window->Sampling.live().any() && monitoring.window->Sampling.live().any());
+        QTRY_VERIFY(scanning.readings().Sampling.live().any() && monitoring.readings().Sampling.live().any());
 
         // Ten seconds of recording, at rest.
         for (Run *run : runs)
@@ -120,7 +123,8 @@ private slots:
         // valve has stood at the top for a moment.
         for (Run *run : runs)
             run->startRecording();
-        QTRY_VERIFY_WITH_TIMEOUT(scanning.window->Live.pv.raw >= 999 && monitoring.window->Live.pv.raw >= 999, 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(scanning.readings().Live.pv.raw >= 999 && monitoring.readings().Live.pv.raw >= 999,
+                                 40000);
         QTest::qWait(1000);
 
         for (int m = 0; m < 2; ++m) {
@@ -129,12 +133,12 @@ private slots:
             run.stopRecording(path);
             // "Report" stands in the control panel, which scanning locks.
             if (m == 0)
-                run.window->cmdRun->click();
+                run.ui().connection.cmdRun->click();
 
             // The operator opens the file in the report window and clicks
             // where PV leaves 0 % and where it arrives at the top.
             run.dialogs.openAnswers.enqueue(path);
-            run.window->cmdReport->click();
+            run.ui().panel.cmdReport->click();
             frmHistory *report = run.window->findChild<frmHistory *>();
             QVERIFY2(report && report->isVisible(),
                      qPrintable(run.dialogs.messages.isEmpty() ? QString() : run.dialogs.messages.last().text));

@@ -2,9 +2,9 @@
 // simulator program (velmora-sim) on a pseudo-terminal reached through a
 // fixed link name. Stopping the simulator pulls the cable; starting it again
 // plugs the controller back in, under a new terminal behind the same name.
-#include "TestHelpers.h"
+#include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
-#include "app/frmMain.h"
+#include "TestHelpers.h"
 #include "app/modMain.h"
 #include "platform/QtSerialPortControl.h"
 #include "recording/RecordFile.h"
@@ -63,22 +63,23 @@ private slots:
         QtSerialPortControl port(PortMap({linkPath}));
         ScriptedDialogs dialogs;
         frmMain window(data, port, dialogs);
+        const MainControls &ui = MainWindowFixture::ui(window);
         window.Form_Load();
         window.show();
-        QCOMPARE(window.lblConnect->text(), QStringLiteral("Connected"));
+        QCOMPARE(ui.connection.lblConnect->text(), QStringLiteral("Connected"));
 
         // Scanning and recording.
-        click(window.cmdRun);
-        click(window.cmdRecord);
+        click(ui.connection.cmdRun);
+        click(ui.trend.cmdRecord);
         QTRY_VERIFY_WITH_TIMEOUT(data.RecordCount >= 3, 5000);
 
         // The cable is pulled.
         int receiveEvents = 0;
         QObject::connect(&port, &SerialPortControl::onComm, [&] { ++receiveEvents; });
         sim.stop();
-        QTRY_COMPARE_WITH_TIMEOUT(window.lblConnect->text(), QStringLiteral("Not Connected"), 3000);
-        QCOMPARE(window.lblUSB->text(), QStringLiteral("USB Port: Lost (ttyVELMORA)"));
-        QCOMPARE(window.cmdRun->text(), QStringLiteral("Scan"));
+        QTRY_COMPARE_WITH_TIMEOUT(ui.connection.lblConnect->text(), QStringLiteral("Not Connected"), 3000);
+        QCOMPARE(ui.connection.lblUSB->text(), QStringLiteral("USB Port: Lost (ttyVELMORA)"));
+        QCOMPARE(ui.connection.cmdRun->text(), QStringLiteral("Scan"));
         QVERIFY(!port.isOpen());
         const int recorded = data.RecordCount;
         const int eventsAtLoss = receiveEvents;
@@ -91,14 +92,14 @@ private slots:
 
         // Plugged back in: connected again, no poll until Scan is pressed.
         int liveRecords = 0;
-        QObject::connect(&window.link, &SerialLink::liveRecord, [&] { ++liveRecords; });
+        QObject::connect(&MainWindowFixture::link(window), &SerialLink::liveRecord, [&] { ++liveRecords; });
         QVERIFY(sim.start());
-        QTRY_COMPARE_WITH_TIMEOUT(window.lblConnect->text(), QStringLiteral("Connected"), 3000);
-        QCOMPARE(window.lblUSB->text(), QStringLiteral("USB Port: 1 (ttyVELMORA)"));
-        QCOMPARE(window.lblModel->text(), QStringLiteral("Model No. DMK0-0042"));
-        QCOMPARE(window.lblSerial->text(), QStringLiteral("Serial No. S123"));
-        QVERIFY(window.cmdRun->isEnabled());
-        QVERIFY(window.FrameControlPanel->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(ui.connection.lblConnect->text(), QStringLiteral("Connected"), 3000);
+        QCOMPARE(ui.connection.lblUSB->text(), QStringLiteral("USB Port: 1 (ttyVELMORA)"));
+        QCOMPARE(ui.details.lblModel->text(), QStringLiteral("Model No. DMK0-0042"));
+        QCOMPARE(ui.details.lblSerial->text(), QStringLiteral("Serial No. S123"));
+        QVERIFY(ui.connection.cmdRun->isEnabled());
+        QVERIFY(ui.panel.FrameControlPanel->isEnabled());
         QTest::qWait(500);
         QCOMPARE(liveRecords, 0);
         QCOMPARE(data.RecordCount, recorded);
@@ -106,15 +107,15 @@ private slots:
         // STOP RC saves every sample recorded before the cable was pulled.
         const QString file = dir.filePath(QStringLiteral("run.txt"));
         dialogs.saveAnswers.enqueue(file);
-        click(window.cmdRecord);
+        click(ui.trend.cmdRecord);
         const auto saved = recordfile::read(file);
         QVERIFY(saved);
         QCOMPARE(int(saved->size()), recorded);
 
         // Scan polls the controller again.
-        click(window.cmdRun);
+        click(ui.connection.cmdRun);
         QTRY_VERIFY_WITH_TIMEOUT(liveRecords >= 2, 3000);
-        click(window.cmdRun);
+        click(ui.connection.cmdRun);
     }
 };
 

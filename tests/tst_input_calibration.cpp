@@ -29,11 +29,12 @@ struct ModeState
     QString caption;
     bool calibFrame, connectFrame, parameters, monitor, remoteControl, setup, report;
 
-    static ModeState of(const frmMain &w)
+    static ModeState of(const MainControls &ui)
     {
-        return {w.cmdCalibrate->text(),       w.FrameCalib->isEnabled(),   w.FrameConnect->isEnabled(),
-                w.cmdParameters->isEnabled(), w.cmdMonitor->isEnabled(),   w.cmdRemoteControl->isEnabled(),
-                w.cmdSetup->isEnabled(),      w.cmdReport->isEnabled()};
+        return {ui.panel.cmdCalibrate->text(),           ui.calibration.FrameCalib->isEnabled(),
+                ui.connection.FrameConnect->isEnabled(), ui.panel.cmdParameters->isEnabled(),
+                ui.panel.cmdMonitor->isEnabled(),        ui.panel.cmdRemoteControl->isEnabled(),
+                ui.panel.cmdSetup->isEnabled(),          ui.panel.cmdReport->isEnabled()};
     }
     friend bool operator==(const ModeState &, const ModeState &) = default;
 };
@@ -48,16 +49,16 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        const ModeState normal = ModeState::of(*f.window);
+        const ModeState normal = ModeState::of(f.ui());
         QCOMPARE(normal, (ModeState{QStringLiteral("Calibrate"), false, true, true, true, true, true, true}));
 
-        click(f.window->cmdCalibrate);
-        QCOMPARE(ModeState::of(*f.window),
+        click(f.ui().panel.cmdCalibrate);
+        QCOMPARE(ModeState::of(f.ui()),
                  (ModeState{QStringLiteral("Exit Calibrate"), true, false, false, false, false, false, true}));
-        QVERIFY(f.window->cmdCalibrate->isEnabled());
+        QVERIFY(f.ui().panel.cmdCalibrate->isEnabled());
 
-        click(f.window->cmdCalibrate);
-        QCOMPARE(ModeState::of(*f.window), normal);
+        click(f.ui().panel.cmdCalibrate);
+        QCOMPARE(ModeState::of(f.ui()), normal);
         // Switching the mode talks to nobody.
         QCOMPARE(f.port.written(), QByteArray());
         QVERIFY(f.dialogs.messages.isEmpty());
@@ -67,8 +68,8 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        click(f.window->cmdCalib[0]);
-        click(f.window->cmdCalibOut[0]);
+        click(f.ui().calibration.cmdCalib[0]);
+        click(f.ui().calibration.cmdCalibOut[0]);
         QTest::qWait(250);
         QCOMPARE(f.port.written(), QByteArray());
     }
@@ -88,8 +89,8 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         f.port.answer(line.chopped(1), "OK\r");
-        click(f.window->cmdCalibrate);
-        click(f.window->cmdCalib[index]);
+        click(f.ui().panel.cmdCalibrate);
+        click(f.ui().calibration.cmdCalib[index]);
         QCOMPARE(f.port.written(), line);
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{Success});
     }
@@ -113,16 +114,16 @@ private slots:
             f.port.answer("#F", replies[i], 5 + 30 * i);
         bool shownAfterTheWait = true;
         f.dialogs.onMessage = [&](const ShownMessage &) {
-            shownAfterTheWait = shownAfterTheWait && f.window->link.WaitElapsed && f.window->link.tmrWait->interval() == 50;
+            shownAfterTheWait = shownAfterTheWait && f.link().WaitElapsed && f.link().tmrWait->interval() == 50;
         };
-        click(f.window->cmdCalibrate);
-        click(f.window->cmdCalib[5]);
+        click(f.ui().panel.cmdCalibrate);
+        click(f.ui().calibration.cmdCalib[5]);
         QCOMPARE(f.port.written(), QByteArray("#F\r"));
         QTEST(f.dialogs.messages, "messages");
         QVERIFY(shownAfterTheWait);
-        QCOMPARE(f.window->link.tmrWait->interval(), 50);
+        QCOMPARE(f.link().tmrWait->interval(), 50);
         // The mode stays on for another try.
-        QCOMPARE(f.window->cmdCalibrate->text(), QStringLiteral("Exit Calibrate"));
+        QCOMPARE(f.ui().panel.cmdCalibrate->text(), QStringLiteral("Exit Calibrate"));
     }
 
     void aPressDuringAWaitDoesNothing()
@@ -131,11 +132,11 @@ private slots:
         f.startWithDevice();
         f.port.answer("#A", "OK\r");
         f.port.answer("#B", "FAIL\r");
-        click(f.window->cmdCalibrate);
+        click(f.ui().panel.cmdCalibrate);
         QList<QByteArray> atTheMessage;
         f.dialogs.onMessage = [&](const ShownMessage &) { atTheMessage = f.port.commands(); };
-        QTimer::singleShot(80, [&] { click(f.window->cmdCalib[1]); });
-        click(f.window->cmdCalib[0]);
+        QTimer::singleShot(80, [&] { click(f.ui().calibration.cmdCalib[1]); });
+        click(f.ui().calibration.cmdCalib[0]);
         QTest::qWait(300);
         QCOMPARE(atTheMessage, QList<QByteArray>{"#A"}); // no poll during the wait either
         QCOMPARE(calibrationCommands(f.port.commands()), QList<QByteArray>{"#A"});
@@ -149,16 +150,16 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         f.port.answer("?C", "C  123,  456,    0,00\r");
-        click(f.window->cmdCalibrate);
-        QVERIFY(f.window->tmrScan->isEnabled());
-        QCOMPARE(f.window->tmrScan->interval(), 100);
+        click(f.ui().panel.cmdCalibrate);
+        QVERIFY(f.ui().timers.tmrScan->isEnabled());
+        QCOMPARE(f.ui().timers.tmrScan->interval(), 100);
         QTRY_VERIFY(f.port.commands().size() >= 3);
         for (const QByteArray &command : f.port.commands())
             QCOMPARE(command, QByteArray("?C"));
-        QTRY_COMPARE(f.window->Live.pv.text, QStringLiteral("45.6"));
+        QTRY_COMPARE(f.readings().Live.pv.text, QStringLiteral("45.6"));
 
-        click(f.window->cmdCalibrate);
-        QVERIFY(!f.window->tmrScan->isEnabled());
+        click(f.ui().panel.cmdCalibrate);
+        QVERIFY(!f.ui().timers.tmrScan->isEnabled());
         f.port.clearWrites();
         QTest::qWait(250);
         QVERIFY(f.port.writes().isEmpty());

@@ -21,14 +21,16 @@ namespace {
 
 // The main window's controls in the order they read: upper part left to
 // right, then the lower frames row by row, then "Scan".
-QList<QWidget *> readingOrder(const frmMain &w)
+QList<QWidget *> readingOrder(const MainControls &ui)
 {
-    QList<QWidget *> order{w.txtSP, w.txtPV, w.txtER, w.txtLV, w.cmdRecord, w.cmdPause,
-                           w.cmdCalibrate, w.cmdRemoteControl, w.cmdParameters, w.cmdSetup, w.cmdMonitor, w.cmdReport};
+    QList<QWidget *> order{ui.values.txtSP,        ui.values.txtPV,   ui.values.txtER,       ui.values.txtLV,
+                           ui.trend.cmdRecord,     ui.trend.cmdPause, ui.panel.cmdCalibrate, ui.panel.cmdRemoteControl,
+                           ui.panel.cmdParameters, ui.panel.cmdSetup, ui.panel.cmdMonitor,   ui.panel.cmdReport};
     for (const int i : {0, 2, 4, 6, 8, 1, 3, 5, 7, 9})
-        order << w.cmdCalib[size_t(i)];
-    order << w.cmdCalibOut[0] << w.cmdCalibOut[1] << w.txtSetup << w.cmdSetupSend << w.cmdCancelSetup
-          << w.txtRSP << w.cmdUp << w.cmdDown << w.cmdRun;
+        order << ui.calibration.cmdCalib[size_t(i)];
+    order << ui.calibration.cmdCalibOut[0] << ui.calibration.cmdCalibOut[1] << ui.setup.txtSetup
+          << ui.setup.cmdSetupSend << ui.setup.cmdCancelSetup << ui.dial.txtRSP << ui.dial.cmdUp << ui.dial.cmdDown
+          << ui.connection.cmdRun;
     return order;
 }
 
@@ -56,7 +58,7 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         activate(*f.window);
-        QCOMPARE(QApplication::focusWidget(), f.window->cmdRun);
+        QCOMPARE(QApplication::focusWidget(), f.ui().connection.cmdRun);
     }
 
     void tabWalksTheWindowAsItReads()
@@ -64,16 +66,16 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         // The calibration buttons take part once calibration is on.
-        f.window->FrameCalib->setEnabled(true);
+        f.ui().calibration.FrameCalib->setEnabled(true);
         activate(*f.window);
 
-        const QList<QWidget *> order = readingOrder(*f.window);
+        const QList<QWidget *> order = readingOrder(f.ui());
         QList<QWidget *> expected;
         for (QWidget *widget : order)
             if (takesTabFocus(widget))
                 expected << widget;
         // From "Scan", the last control, Tab starts over at the top and comes back.
-        QCOMPARE(QApplication::focusWidget(), f.window->cmdRun);
+        QCOMPARE(QApplication::focusWidget(), f.ui().connection.cmdRun);
         QList<QWidget *> walked;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -92,10 +94,10 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         activate(*f.window);
-        QTest::keyClick(f.window->cmdRun, Qt::Key_Return);
-        QCOMPARE(f.window->cmdRun->text(), QStringLiteral("Stop"));
-        QTest::keyClick(f.window->cmdRun, Qt::Key_Enter);
-        QCOMPARE(f.window->cmdRun->text(), QStringLiteral("Scan"));
+        QTest::keyClick(f.ui().connection.cmdRun, Qt::Key_Return);
+        QCOMPARE(f.ui().connection.cmdRun->text(), QStringLiteral("Stop"));
+        QTest::keyClick(f.ui().connection.cmdRun, Qt::Key_Enter);
+        QCOMPARE(f.ui().connection.cmdRun->text(), QStringLiteral("Scan"));
     }
 
     void enterInTheNewSerialNumberWrites()
@@ -103,13 +105,13 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         f.dialogs.inputAnswers.enqueue(QStringLiteral("8261"));
-        f.window->cmdSetup->click();
-        QVERIFY(f.window->FrameSetup->isVisible());
+        f.ui().panel.cmdSetup->click();
+        QVERIFY(f.ui().setup.FrameSetup->isVisible());
         activate(*f.window);
         f.port.answer(service::serialNumberCommand(QStringLiteral("A001")).toLatin1(), "OK\r");
-        f.window->txtSetup->setText(QStringLiteral("A001"));
-        f.window->txtSetup->setFocus();
-        QTest::keyClick(f.window->txtSetup, Qt::Key_Return);
+        f.ui().setup.txtSetup->setText(QStringLiteral("A001"));
+        f.ui().setup.txtSetup->setFocus();
+        QTest::keyClick(f.ui().setup.txtSetup, Qt::Key_Return);
         QCOMPARE(f.port.commands(), QList<QByteArray>{service::serialNumberCommand(QStringLiteral("A001")).toLatin1()});
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Information);

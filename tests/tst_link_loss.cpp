@@ -28,18 +28,18 @@ QByteArray liveRecord(int sp, int pv)
 void unplug(MainWindowFixture &f)
 {
     f.port.unplug();
-    QTRY_COMPARE(f.window->link.state(), SerialLink::State::Lost);
+    QTRY_COMPARE(f.link().state(), SerialLink::State::Lost);
 }
 
-void expectLost(const frmMain &w)
+void expectLost(MainWindowFixture &f)
 {
-    QCOMPARE(w.lblConnect->text(), QStringLiteral("Not Connected"));
-    QCOMPARE(w.lblUSB->text(), QStringLiteral("USB Port: Lost (ttyTEST1)"));
-    QVERIFY(!w.cmdRun->isEnabled());
-    QVERIFY(!w.FrameControlPanel->isEnabled());
-    QVERIFY(!w.tmrScan->isEnabled());
-    QVERIFY(!w.tmrRScan->isEnabled());
-    QVERIFY(!w.link.tmrWait->isEnabled());
+    QCOMPARE(f.ui().connection.lblConnect->text(), QStringLiteral("Not Connected"));
+    QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: Lost (ttyTEST1)"));
+    QVERIFY(!f.ui().connection.cmdRun->isEnabled());
+    QVERIFY(!f.ui().panel.FrameControlPanel->isEnabled());
+    QVERIFY(!f.ui().timers.tmrScan->isEnabled());
+    QVERIFY(!f.ui().timers.tmrRScan->isEnabled());
+    QVERIFY(!f.link().tmrWait->isEnabled());
 }
 
 } // namespace
@@ -53,8 +53,8 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         QTemporaryDir dir;
-        click(f.window->cmdRun);
-        click(f.window->cmdRecord);
+        click(f.ui().connection.cmdRun);
+        click(f.ui().trend.cmdRecord);
         for (int i = 1; i <= 3; ++i) {
             f.port.deliver(liveRecord(100 * i, 90 * i));
             MainWindowFixture::run(15);
@@ -62,8 +62,8 @@ private slots:
         }
         QCOMPARE(f.data.RecordCount, 3);
         unplug(f);
-        expectLost(*f.window);
-        QCOMPARE(f.window->cmdRun->text(), QStringLiteral("Scan"));
+        expectLost(f);
+        QCOMPARE(f.ui().connection.cmdRun->text(), QStringLiteral("Scan"));
         QVERIFY(!f.port.isOpen());
         f.port.clearWrites();
         MainWindowFixture::run(300); // no poll goes out to the lost port
@@ -72,11 +72,11 @@ private slots:
         QCOMPARE(f.data.RecordCount, 3);
 
         // The recording goes on until it is stopped, and saves every sample.
-        QCOMPARE(f.window->cmdRecord->text(), QStringLiteral("STOP RC"));
-        QVERIFY(f.window->cmdRecord->isEnabled());
+        QCOMPARE(f.ui().trend.cmdRecord->text(), QStringLiteral("STOP RC"));
+        QVERIFY(f.ui().trend.cmdRecord->isEnabled());
         const QString path = dir.filePath(QStringLiteral("run.txt"));
         f.dialogs.saveAnswers.enqueue(path);
-        click(f.window->cmdRecord);
+        click(f.ui().trend.cmdRecord);
         const auto saved = recordfile::read(path);
         QVERIFY(saved);
         QCOMPARE(saved->size(), size_t(3));
@@ -98,30 +98,30 @@ private slots:
         QFETCH(QString, mode);
         MainWindowFixture f;
         f.startWithDevice();
-        frmMain &w = *f.window;
+        MainControls &ui = f.ui();
         f.port.answer("%C0", "OK\r");
         f.port.answer("%R1", "OK\r");
         if (mode == QLatin1String("monitor"))
-            click(w.cmdMonitor);
+            click(ui.panel.cmdMonitor);
         else if (mode == QLatin1String("calibrate"))
-            click(w.cmdCalibrate);
+            click(ui.panel.cmdCalibrate);
         else if (mode == QLatin1String("remote"))
-            click(w.cmdRemoteControl);
+            click(ui.panel.cmdRemoteControl);
         else {
             f.dialogs.inputAnswers.enqueue(QStringLiteral("8261"));
-            click(w.cmdSetup);
-            QVERIFY(!w.FrameSetup->isHidden());
+            click(ui.panel.cmdSetup);
+            QVERIFY(!ui.setup.FrameSetup->isHidden());
         }
         MainWindowFixture::run(150);
         unplug(f);
         f.port.clearWrites();
-        expectLost(w);
-        QCOMPARE(w.cmdMonitor->text(), QStringLiteral("Monitor"));
-        QCOMPARE(w.cmdCalibrate->text(), QStringLiteral("Calibrate"));
-        QCOMPARE(w.cmdRemoteControl->text(), QStringLiteral("Remote Control"));
-        QVERIFY(!w.FrameCalib->isEnabled());
-        QVERIFY(w.FrameSetup->isHidden());
-        QVERIFY(w.FrameConnect->isEnabled());
+        expectLost(f);
+        QCOMPARE(ui.panel.cmdMonitor->text(), QStringLiteral("Monitor"));
+        QCOMPARE(ui.panel.cmdCalibrate->text(), QStringLiteral("Calibrate"));
+        QCOMPARE(ui.panel.cmdRemoteControl->text(), QStringLiteral("Remote Control"));
+        QVERIFY(!ui.calibration.FrameCalib->isEnabled());
+        QVERIFY(ui.setup.FrameSetup->isHidden());
+        QVERIFY(ui.connection.FrameConnect->isEnabled());
         MainWindowFixture::run(200);
         QVERIFY(f.port.writes().isEmpty());
     }
@@ -137,12 +137,12 @@ private slots:
         clock.start();
         QVERIFY(!f.window->SendAndWait(QStringLiteral("#A"), 2000));
         QVERIFY(clock.elapsed() < 1900);
-        QVERIFY(!f.window->link.ReplyOk && !f.window->link.ReplyFail);
-        QVERIFY(!f.window->isWaiting());
-        QCOMPARE(f.window->link.tmrWait->interval(), 50);
+        QVERIFY(!f.link().ReplyOk && !f.link().ReplyFail);
+        QVERIFY(!f.link().isWaiting());
+        QCOMPARE(f.link().tmrWait->interval(), 50);
         // Nothing more can be sent until the controller is back.
         QVERIFY(!f.window->SendAndWait(QStringLiteral("#B"), 50));
-        QVERIFY(!f.window->link.write(QStringLiteral("%Q+")));
+        QVERIFY(!f.link().write(QStringLiteral("%Q+")));
         QCOMPARE(f.port.commands(), QList<QByteArray>{"#A"});
     }
 
@@ -152,7 +152,7 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        click(f.window->cmdCalibrate);
+        click(f.ui().panel.cmdCalibrate);
         bool opened = false;
         QTimer::singleShot(0, [&] {
             opened = qobject_cast<frmCalOut *>(QApplication::activeModalWidget()) != nullptr;
@@ -165,11 +165,11 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        click(f.window->cmdCalibOut[0]);
+        click(f.ui().calibration.cmdCalibOut[0]);
         QVERIFY(opened);
         QVERIFY(clock.elapsed() < 900);
         QCOMPARE(f.port.commands(), QList<QByteArray>{"%Q-"});
-        expectLost(*f.window);
+        expectLost(f);
     }
 
     // The parameter window stays usable without the controller; its edits
@@ -191,16 +191,16 @@ private slots:
                 return;
             watch.stop();
             f.port.unplug();
-            QTRY_COMPARE(f.window->link.state(), SerialLink::State::Lost);
+            QTRY_COMPARE(f.link().state(), SerialLink::State::Lost);
             usableWhileLost = form->isVisible() && form->cmdModify->isEnabled();
-            QTRY_COMPARE_WITH_TIMEOUT(f.window->link.state(), SerialLink::State::Connected, 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(f.link().state(), SerialLink::State::Connected, 3000);
             reconnected = true;
             form->cmdModify->click();
             if (form->isVisible())
                 form->close();
         });
         watch.start();
-        click(f.window->cmdParameters);
+        click(f.ui().panel.cmdParameters);
         QVERIFY(usableWhileLost);
         QVERIFY(reconnected);
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"?P", "?"}));
@@ -214,21 +214,21 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        click(f.window->cmdRun);
+        click(f.ui().connection.cmdRun);
         unplug(f);
         f.port.clearWrites();
-        QTRY_COMPARE_WITH_TIMEOUT(f.window->lblConnect->text(), QStringLiteral("Connected"), 3000);
-        const frmMain &w = *f.window;
-        QCOMPARE(w.link.state(), SerialLink::State::Connected);
-        QCOMPARE(w.lblUSB->text(), QStringLiteral("USB Port: 2 (ttyTEST1)"));
-        QCOMPARE(w.lblModel->text(), QStringLiteral("Model No. DMK0-0042"));
-        QCOMPARE(w.lblSerial->text(), QStringLiteral("Serial No. S123"));
-        QVERIFY(w.cmdRun->isEnabled());
-        QVERIFY(w.FrameControlPanel->isEnabled());
-        QCOMPARE(w.cmdRun->text(), QStringLiteral("Scan"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.ui().connection.lblConnect->text(), QStringLiteral("Connected"), 3000);
+        const MainControls &ui = f.ui();
+        QCOMPARE(f.link().state(), SerialLink::State::Connected);
+        QCOMPARE(ui.connection.lblUSB->text(), QStringLiteral("USB Port: 2 (ttyTEST1)"));
+        QCOMPARE(ui.details.lblModel->text(), QStringLiteral("Model No. DMK0-0042"));
+        QCOMPARE(ui.details.lblSerial->text(), QStringLiteral("Serial No. S123"));
+        QVERIFY(ui.connection.cmdRun->isEnabled());
+        QVERIFY(ui.panel.FrameControlPanel->isEnabled());
+        QCOMPARE(ui.connection.cmdRun->text(), QStringLiteral("Scan"));
         MainWindowFixture::run(300);
         QCOMPARE(f.port.commands(), QList<QByteArray>{"?"});
-        click(f.window->cmdRun);
+        click(f.ui().connection.cmdRun);
         MainWindowFixture::run(250);
         QCOMPARE(f.port.commands().mid(1, 2), (QList<QByteArray>{"?C", "?A"}));
     }
@@ -242,11 +242,11 @@ private slots:
         f.port.clearAnswers();
         f.port.setAvailablePorts({3});
         f.port.answer("?", "@V5.0DMK00077S999\r");
-        QTRY_COMPARE_WITH_TIMEOUT(f.window->lblConnect->text(), QStringLiteral("Connected"), 3000);
-        QCOMPARE(f.window->lblUSB->text(), QStringLiteral("USB Port: 3 (ttyTEST2)"));
-        QCOMPARE(f.window->lblModel->text(), QStringLiteral("Model No. DMK0-0077"));
-        QCOMPARE(f.window->lblSerial->text(), QStringLiteral("Serial No. S999"));
-        QCOMPARE(f.window->lblVersion->text(), QStringLiteral("Version V5.0"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.ui().connection.lblConnect->text(), QStringLiteral("Connected"), 3000);
+        QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: 3 (ttyTEST2)"));
+        QCOMPARE(f.ui().details.lblModel->text(), QStringLiteral("Model No. DMK0-0077"));
+        QCOMPARE(f.ui().details.lblSerial->text(), QStringLiteral("Serial No. S999"));
+        QCOMPARE(f.ui().details.lblVersion->text(), QStringLiteral("Version V5.0"));
         QCOMPARE(f.data.SerialNo, QStringLiteral("S999"));
     }
 
@@ -263,12 +263,12 @@ private slots:
         bool waitedInside = false;
         f.port.onCommand = [&](int, const QByteArray &command) {
             probes += command == "?";
-            waitedInside = waitedInside || f.window->isWaiting();
+            waitedInside = waitedInside || f.link().isWaiting();
         };
         QTRY_VERIFY_WITH_TIMEOUT(probes >= 6, 4000); // two rounds over three ports
         QVERIFY(!waitedInside);
-        QCOMPARE(f.window->link.state(), SerialLink::State::Lost);
-        QCOMPARE(f.window->lblConnect->text(), QStringLiteral("Not Connected"));
+        QCOMPARE(f.link().state(), SerialLink::State::Lost);
+        QCOMPARE(f.ui().connection.lblConnect->text(), QStringLiteral("Not Connected"));
     }
 
     // A serial device that exists but refuses the user is reported as such.
@@ -278,13 +278,13 @@ private slots:
         f.port.setAvailablePorts({});
         f.port.setDeniedPorts({1});
         f.window->Form_Load();
-        const frmMain &w = *f.window;
-        QCOMPARE(w.link.state(), SerialLink::State::NoPermission);
-        QCOMPARE(w.lblUSB->text(), QStringLiteral("USB Port: No Permission (ttyTEST0)"));
-        QVERIFY(w.lblUSB->toolTip().contains(QLatin1String("sudo adduser $USER dialout")));
-        QCOMPARE(w.lblConnect->text(), QStringLiteral("Not Connected"));
-        QVERIFY(!w.cmdRun->isEnabled());
-        QVERIFY(!w.FrameControlPanel->isEnabled());
+        const MainControls &ui = f.ui();
+        QCOMPARE(f.link().state(), SerialLink::State::NoPermission);
+        QCOMPARE(ui.connection.lblUSB->text(), QStringLiteral("USB Port: No Permission (ttyTEST0)"));
+        QVERIFY(ui.connection.lblUSB->toolTip().contains(QLatin1String("sudo adduser $USER dialout")));
+        QCOMPARE(ui.connection.lblConnect->text(), QStringLiteral("Not Connected"));
+        QVERIFY(!ui.connection.cmdRun->isEnabled());
+        QVERIFY(!ui.panel.FrameControlPanel->isEnabled());
     }
 
     // A refused device beside the controller's port does not matter.
@@ -293,8 +293,8 @@ private slots:
         MainWindowFixture f;
         f.port.setDeniedPorts({1});
         f.startWithDevice();
-        QCOMPARE(f.window->lblConnect->text(), QStringLiteral("Connected"));
-        QVERIFY(f.window->lblUSB->toolTip().isEmpty());
+        QCOMPARE(f.ui().connection.lblConnect->text(), QStringLiteral("Connected"));
+        QVERIFY(f.ui().connection.lblUSB->toolTip().isEmpty());
     }
 };
 

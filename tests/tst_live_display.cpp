@@ -17,9 +17,9 @@ const QColor Black(0, 0, 0);
 const QColor Red(255, 0, 0);
 const QColor Green(0, 255, 0);
 
-QStringList boxes(const frmMain &w)
+QStringList boxes(const MainControls &ui)
 {
-    return {w.txtSP->text(), w.txtPV->text(), w.txtER->text(), w.txtLV->text()};
+    return {ui.values.txtSP->text(), ui.values.txtPV->text(), ui.values.txtER->text(), ui.values.txtLV->text()};
 }
 
 QPointF centreOf(const PictureControl &c)
@@ -56,89 +56,90 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        frmMain &w = *f.window;
-        QTRY_COMPARE(boxes(w), (QStringList{"---", "---", "---", "---"}));
-        for (const Shape *lamp : {w.shpUp, w.shpDn, w.shpRelay})
+        MainControls &ui = f.ui();
+        QTRY_COMPARE(boxes(ui), (QStringList{"---", "---", "---", "---"}));
+        for (const Shape *lamp : {ui.values.shpUp, ui.values.shpDn, ui.values.shpRelay})
             QCOMPARE(lamp->fillColor(), Black);
         // Pointer middle and piston bottom at the cylinder bottom; empty tank.
-        const double cylinderBottom = w.shpCylinder->top() + w.shpCylinder->height();
-        QCOMPARE(w.imgSP->top() + w.imgSP->height() / 2, cylinderBottom);
-        QCOMPARE(w.shpPiston->top() + w.shpPiston->height(), cylinderBottom);
-        QCOMPARE(w.shpLevel->height(), 0.0);
-        QCOMPARE(w.shpLevel->top(), w.shpOil->top() + w.shpOil->height());
+        const double cylinderBottom = ui.actuator.shpCylinder->top() + ui.actuator.shpCylinder->height();
+        QCOMPARE(ui.actuator.imgSP->top() + ui.actuator.imgSP->height() / 2, cylinderBottom);
+        QCOMPARE(ui.actuator.shpPiston->top() + ui.actuator.shpPiston->height(), cylinderBottom);
+        QCOMPARE(ui.actuator.shpLevel->height(), 0.0);
+        QCOMPARE(ui.actuator.shpLevel->top(), ui.actuator.shpOil->top() + ui.actuator.shpOil->height());
         // The remote-setpoint box keeps its design text until the dial moves.
-        QCOMPARE(w.txtRSP->text(), QStringLiteral("0.0"));
-        QCOMPARE(w.RemoteSetpointText, QStringLiteral("0000"));
+        QCOMPARE(ui.dial.txtRSP->text(), QStringLiteral("0.0"));
+        QCOMPARE(f.remote().RemoteSetpointText, QStringLiteral("0000"));
         // The empty chart: frame, labels and both curves on the bottom line.
-        QCOMPARE(w.pic->drawing().items().size(), size_t(246));
-        QCOMPARE(newestSegments(*w.pic).first.to, QPointF(11000, 11000));
+        QCOMPARE(ui.trend.pic->drawing().items().size(), size_t(246));
+        QCOMPARE(newestSegments(*ui.trend.pic).first.to, QPointF(11000, 11000));
     }
 
     void preparesTheDialAndTheActuatorMeasures()
     {
         MainWindowFixture f;
         f.startWithDevice();
-        frmMain &w = *f.window;
-        QCOMPARE(w.picDial->width(), w.picDial->height());
-        QCOMPARE(w.picDial->scaleWidth(), 1000.0);
-        QCOMPARE(w.picDial->scaleHeight(), 1000.0);
-        QCOMPARE(w.shpDial->height(), w.shpDial->width());
-        QCOMPARE(centreOf(*w.shpDial), QPointF(500, 500));
-        QCOMPARE(w.picDial->drawing().items().size(), size_t(13));
-        QVERIFY(near(centreOf(*w.shpKnob), {287.8994, 712.1635}));
-        QCOMPARE(w.Geometry.pointerSpan, 4335);
-        QCOMPARE(w.Geometry.pointerOffset, 240);
-        QCOMPARE(w.Geometry.pistonSpan, 4080);
-        QCOMPARE(w.Geometry.pistonOffset, 480);
-        QCOMPARE(w.Geometry.tankHeight, 1815);
+        MainControls &ui = f.ui();
+        QCOMPARE(ui.dial.picDial->width(), ui.dial.picDial->height());
+        QCOMPARE(ui.dial.picDial->scaleWidth(), 1000.0);
+        QCOMPARE(ui.dial.picDial->scaleHeight(), 1000.0);
+        QCOMPARE(ui.dial.shpDial->height(), ui.dial.shpDial->width());
+        QCOMPARE(centreOf(*ui.dial.shpDial), QPointF(500, 500));
+        QCOMPARE(ui.dial.picDial->drawing().items().size(), size_t(13));
+        QVERIFY(near(centreOf(*ui.dial.shpKnob), {287.8994, 712.1635}));
+        QCOMPARE(f.geometry().pointerSpan, 4335);
+        QCOMPARE(f.geometry().pointerOffset, 240);
+        QCOMPARE(f.geometry().pistonSpan, 4080);
+        QCOMPARE(f.geometry().pistonOffset, 480);
+        QCOMPARE(f.geometry().tankHeight, 1815);
     }
 
     void repliesShowOnTheNextRefresh()
     {
         MainWindowFixture f;
         f.startWithDevice();
-        frmMain &w = *f.window;
-        w.tmrDisp->setEnabled(false);
-        w.tmrDisp_Timer();
+        MainControls &ui = f.ui();
+        ui.timers.tmrDisp->setEnabled(false);
+        f.window->tmrDisp_Timer();
         receive(f, "C  455,  400,   55,10\rA  725,1\r");
-        QCOMPARE(boxes(w), (QStringList{"---", "---", "---", "---"}));
-        QCOMPARE(w.shpUp->fillColor(), Black);
+        QCOMPARE(boxes(ui), (QStringList{"---", "---", "---", "---"}));
+        QCOMPARE(ui.values.shpUp->fillColor(), Black);
 
-        w.tmrDisp_Timer();
-        QCOMPARE(boxes(w), (QStringList{"45.5", "40.0", "5.5", "72.5"}));
-        QCOMPARE(w.shpUp->fillColor(), Red);
-        QCOMPARE(w.shpDn->fillColor(), Black);
-        QCOMPARE(w.shpRelay->fillColor(), Green);
+        f.window->tmrDisp_Timer();
+        QCOMPARE(boxes(ui), (QStringList{"45.5", "40.0", "5.5", "72.5"}));
+        QCOMPARE(ui.values.shpUp->fillColor(), Red);
+        QCOMPARE(ui.values.shpDn->fillColor(), Black);
+        QCOMPARE(ui.values.shpRelay->fillColor(), Green);
         // 45.5 % places at 46, 72.5 % at 72 (halves to even).
-        QCOMPARE(w.imgSP->top(), 54 * 4335 / 100.0 + 240);
-        QCOMPARE(w.shpPiston->top(), 60 * 4080 / 100.0 + 480);
-        QCOMPARE(w.shpLevel->height(), 72 * 1815 / 100.0);
-        QCOMPARE(w.shpLevel->top() + w.shpLevel->height(), w.shpOil->top() + w.shpOil->height());
+        QCOMPARE(ui.actuator.imgSP->top(), 54 * 4335 / 100.0 + 240);
+        QCOMPARE(ui.actuator.shpPiston->top(), 60 * 4080 / 100.0 + 480);
+        QCOMPARE(ui.actuator.shpLevel->height(), 72 * 1815 / 100.0);
+        QCOMPARE(ui.actuator.shpLevel->top() + ui.actuator.shpLevel->height(),
+                 ui.actuator.shpOil->top() + ui.actuator.shpOil->height());
     }
 
     void refreshRunsOnItsOwnTimer()
     {
         MainWindowFixture f;
         f.startWithDevice();
-        QVERIFY(f.window->tmrDisp->isEnabled());
-        QCOMPARE(f.window->tmrDisp->interval(), 250);
+        QVERIFY(f.ui().timers.tmrDisp->isEnabled());
+        QCOMPARE(f.ui().timers.tmrDisp->interval(), 250);
         receive(f, "C  999, 1000,   -1,01\r");
-        QTRY_COMPARE_WITH_TIMEOUT(boxes(*f.window), (QStringList{"99.9", "100.0", "-0.1", "---"}), 1000);
-        QCOMPARE(f.window->shpDn->fillColor(), Red);
-        QCOMPARE(f.window->shpPiston->top(), 480.0);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes(f.ui()), (QStringList{"99.9", "100.0", "-0.1", "---"}), 1000);
+        QCOMPARE(f.ui().values.shpDn->fillColor(), Red);
+        QCOMPARE(f.ui().actuator.shpPiston->top(), 480.0);
     }
 
     void faultyInputsShowTheirWordAtZero()
     {
         MainWindowFixture f;
         f.startWithDevice();
-        frmMain &w = *f.window;
+        MainControls &ui = f.ui();
         receive(f, "C -300, -200,    0,00\rA -100,0\r");
-        w.tmrDisp_Timer();
-        QCOMPARE(boxes(w), (QStringList{"OPEN", "OVR", "0.0", "UNR"}));
-        QCOMPARE(w.imgSP->top(), 4575.0);
-        QCOMPARE(w.shpPiston->top(), 4560.0);
-        QCOMPARE(w.shpLevel->height(), 0.0);
+        f.window->tmrDisp_Timer();
+        QCOMPARE(boxes(ui), (QStringList{"OPEN", "OVR", "0.0", "UNR"}));
+        QCOMPARE(ui.actuator.imgSP->top(), 4575.0);
+        QCOMPARE(ui.actuator.shpPiston->top(), 4560.0);
+        QCOMPARE(ui.actuator.shpLevel->height(), 0.0);
     }
 
     void lampsFollowTheFlags_data()
@@ -161,9 +162,9 @@ private slots:
         f.window->tmrDisp_Timer();
         receive(f, replies);
         f.window->tmrDisp_Timer();
-        QTEST(f.window->shpUp->fillColor(), "up");
-        QTEST(f.window->shpDn->fillColor(), "down");
-        QTEST(f.window->shpRelay->fillColor(), "relay");
+        QTEST(f.ui().values.shpUp->fillColor(), "up");
+        QTEST(f.ui().values.shpDn->fillColor(), "down");
+        QTEST(f.ui().values.shpRelay->fillColor(), "relay");
     }
 
     void chartDrawsEachLiveRecordAtTheRightEdge()
@@ -172,34 +173,34 @@ private slots:
         f.startWithDevice();
         receive(f, "C 1100, 1000,  100,00\r");
         f.sample();
-        const auto [sp, pv] = newestSegments(*f.window->pic);
+        const auto [sp, pv] = newestSegments(*f.ui().trend.pic);
         QCOMPARE(sp.to, QPointF(11000, 0)); // 110 % in the top margin
         QCOMPARE(pv.to, QPointF(11000, 1000));
         QCOMPARE(sp.color, (Rgb{255, 255, 0}));
         QCOMPARE(pv.color, (Rgb{0, 255, 0}));
-        QCOMPARE(f.window->pic->drawing().items().size(), size_t(246));
+        QCOMPARE(f.ui().trend.pic->drawing().items().size(), size_t(246));
     }
 
     void pausedChartIsNotRedrawnButCatchesUp()
     {
         MainWindowFixture f;
         f.startWithDevice();
-        frmMain &w = *f.window;
+        MainControls &ui = f.ui();
         receive(f, "C  200,  200,    0,00\r");
         f.sample();
-        w.Paused = true;
+        f.recorder().Paused = true;
         receive(f, "C  800,  700,  100,00\r");
         f.sample();
         f.sample();
-        auto [sp, pv] = newestSegments(*w.pic);
+        auto [sp, pv] = newestSegments(*ui.trend.pic);
         QCOMPARE(sp.to, QPointF(11000, 9000));
         QCOMPARE(pv.to, QPointF(11000, 9000));
 
-        w.Paused = false;
+        f.recorder().Paused = false;
         receive(f, "C  300,  300,    0,00\r");
         f.sample();
         // The newest reading at x 11000, the two paused ones just before it.
-        const auto &items = w.pic->drawing().items();
+        const auto &items = ui.trend.pic->drawing().items();
         const size_t spLast = items.size() - 2, pvLast = items.size() - 1;
         QCOMPARE(items[spLast].from, QPointF(10900, 3000));
         QCOMPARE(items[spLast].to, QPointF(11000, 8000));
@@ -225,11 +226,11 @@ private slots:
         QFETCH(QPointF, knob);
         MainWindowFixture f;
         f.startWithDevice();
-        f.window->RemoteSetpoint = int16_t(setpoint);
+        f.remote().RemoteSetpoint = int16_t(setpoint);
         f.window->UpdateDial();
-        QTEST(f.window->txtRSP->text(), "shown");
-        QTEST(f.window->RemoteSetpointText, "sent");
-        QVERIFY(near(centreOf(*f.window->shpKnob), knob));
+        QTEST(f.ui().dial.txtRSP->text(), "shown");
+        QTEST(f.remote().RemoteSetpointText, "sent");
+        QVERIFY(near(centreOf(*f.ui().dial.shpKnob), knob));
     }
 
     void draggingTheDial_data()
@@ -256,17 +257,17 @@ private slots:
         QFETCH(bool, counts);
         MainWindowFixture f;
         f.startWithDevice();
-        frmMain &w = *f.window;
-        w.RemoteSetpoint = int16_t(setpoint);
-        const QString textBefore = w.txtRSP->text();
-        w.picDial_MouseMove(buttons, at.x(), at.y());
-        QCOMPARE(int(w.RemoteSetpoint), expected);
+        MainControls &ui = f.ui();
+        f.remote().RemoteSetpoint = int16_t(setpoint);
+        const QString textBefore = ui.dial.txtRSP->text();
+        f.window->picDial_MouseMove(buttons, at.x(), at.y());
+        QCOMPARE(int(f.remote().RemoteSetpoint), expected);
         if (!counts) {
-            QCOMPARE(w.txtRSP->text(), textBefore); // nothing refreshed
-            QCOMPARE(int(w.DialLastX), 0);
+            QCOMPARE(ui.dial.txtRSP->text(), textBefore); // nothing refreshed
+            QCOMPARE(int(f.remote().DialLastX), 0);
         } else {
-            QCOMPARE(w.txtRSP->text(), QString::number(expected / 10.0, 'f', 1));
-            QCOMPARE(w.RemoteSetpointText, QString::number(expected).rightJustified(4, '0'));
+            QCOMPARE(ui.dial.txtRSP->text(), QString::number(expected / 10.0, 'f', 1));
+            QCOMPARE(f.remote().RemoteSetpointText, QString::number(expected).rightJustified(4, '0'));
         }
     }
 
@@ -274,22 +275,22 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        frmMain &w = *f.window;
-        PictureBox &dial = *w.picDial;
+        MainControls &ui = f.ui();
+        PictureBox &dial = *ui.dial.picDial;
         auto move = [&](QPointF user, Qt::MouseButtons buttons) {
             const QPointF pixels = dial.toPixels(user);
             QMouseEvent event(QEvent::MouseMove, pixels, dial.mapToGlobal(pixels), Qt::NoButton, buttons, {});
             QApplication::sendEvent(&dial, &event);
         };
         move({600, 300}, Qt::RightButton);
-        QCOMPARE(int(w.RemoteSetpoint), 0);
+        QCOMPARE(int(f.remote().RemoteSetpoint), 0);
         move({600, 300}, Qt::LeftButton);
-        QVERIFY(w.RemoteSetpoint == 9 || w.RemoteSetpoint == 10);
-        QCOMPARE(w.RemoteSetpointText, QString::number(w.RemoteSetpoint).rightJustified(4, '0'));
-        const QPointF knobBefore = centreOf(*w.shpKnob);
+        QVERIFY(f.remote().RemoteSetpoint == 9 || f.remote().RemoteSetpoint == 10);
+        QCOMPARE(f.remote().RemoteSetpointText, QString::number(f.remote().RemoteSetpoint).rightJustified(4, '0'));
+        const QPointF knobBefore = centreOf(*ui.dial.shpKnob);
         move({700, 300}, Qt::LeftButton);
-        QVERIFY(w.RemoteSetpoint >= 18);
-        QVERIFY(centreOf(*w.shpKnob) != knobBefore);
+        QVERIFY(f.remote().RemoteSetpoint >= 18);
+        QVERIFY(centreOf(*ui.dial.shpKnob) != knobBefore);
     }
 };
 

@@ -25,8 +25,8 @@ enum class Closing { ExitButton, CloseBox, EscapeKey, LeftOpen };
 bool runInWindow(MainWindowFixture &f, int button, const std::function<void(frmCalOut &)> &steps,
                  Closing closing = Closing::ExitButton)
 {
-    if (f.window->cmdCalibrate->text() == QStringLiteral("Calibrate"))
-        click(f.window->cmdCalibrate);
+    if (f.ui().panel.cmdCalibrate->text() == QStringLiteral("Calibrate"))
+        click(f.ui().panel.cmdCalibrate);
     bool ran = false;
     QTimer::singleShot(0, [&] {
         auto *w = qobject_cast<frmCalOut *>(QApplication::activeModalWidget());
@@ -50,7 +50,7 @@ bool runInWindow(MainWindowFixture &f, int button, const std::function<void(frmC
         if (w->isVisible())
             w->close(); // the title bar's close box
     });
-    click(f.window->cmdCalibOut[button]);
+    click(f.ui().calibration.cmdCalibOut[button]);
     return ran;
 }
 
@@ -101,8 +101,8 @@ private slots:
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"%Q-", "%Q+"}));
         QCOMPARE(f.data.FeedbackMode, feedbackMode);
         // The main window stays in calibration mode.
-        QCOMPARE(f.window->cmdCalibrate->text(), QStringLiteral("Exit Calibrate"));
-        QVERIFY(f.window->FrameCalib->isEnabled());
+        QCOMPARE(f.ui().panel.cmdCalibrate->text(), QStringLiteral("Exit Calibrate"));
+        QVERIFY(f.ui().calibration.FrameCalib->isEnabled());
     }
 
     void everyOpeningStartsAfresh()
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(sentByStore.size(), 8);
         QTEST(f.dialogs.messages, "messages");
         QCOMPARE(valueAfter, button == 0 ? QStringLiteral("50") : QStringLiteral("3300"));
-        QCOMPARE(f.window->link.TxCommand, QString::fromLatin1(line));
+        QCOMPARE(f.link().TxCommand, QString::fromLatin1(line));
     }
 
     void closingGivesTheOutputBackOnce_data()
@@ -286,14 +286,14 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        click(f.window->cmdCalibrate);
-        QTimer::singleShot(60, [&] { click(f.window->cmdCalibOut[0]); });
+        click(f.ui().panel.cmdCalibrate);
+        QTimer::singleShot(60, [&] { click(f.ui().calibration.cmdCalibOut[0]); });
         // Should it open after all, close it so that the test can end.
         QTimer::singleShot(120, [] {
             if (QWidget *w = QApplication::activeModalWidget())
                 w->close();
         });
-        click(f.window->cmdCalib[0]);
+        click(f.ui().calibration.cmdCalib[0]);
         QTest::qWait(100);
         QCOMPARE(f.port.commands(), QList<QByteArray>{"#A"});
     }

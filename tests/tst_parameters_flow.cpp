@@ -100,8 +100,8 @@ private slots:
             f->port.answer("?P", blockReply(SamplePayload), 450);
         else if (!reply.isEmpty())
             f->port.answer("?P", reply);
-        f->window->ParamsReceived = true; // left over from an earlier read
-        f->window->cmdParameters->click();
+        f->paramsReceived() = true; // left over from an earlier read
+        f->ui().panel.cmdParameters->click();
 
         QVERIFY(!opened);
         QCOMPARE(f->port.commands(), QList<QByteArray>{"?P"});
@@ -121,7 +121,7 @@ private slots:
             password = form.txtPassWord->text();
             form.cmdCancel->click();
         });
-        f->window->cmdParameters->click();
+        f->ui().panel.cmdParameters->click();
 
         QVERIFY(opened);
         QCOMPARE(shown, (QStringList{"1.5", "1.6", "0.5", "0.6", "25.0", "2.0", "25", "0", "160", "20", "40", "80"}));
@@ -155,12 +155,12 @@ private slots:
         f->port.answer("?P", blockReply(SamplePayload));
         answerUploads(replies, firstDelay);
         whenOpen([](frmParameters &form) { form.cmdModify->click(); });
-        f->window->cmdParameters->click();
+        f->ui().panel.cmdParameters->click();
 
         QVERIFY(opened);
         QCOMPARE(f->port.written(), "?P\r*P1" + SamplePayload + '\r');
         QCOMPARE(f->dialogs.messages, messages);
-        QVERIFY(!f->window->isWaiting());
+        QVERIFY(!f->link().isWaiting());
         f->run(firstDelay > 500 ? 400 : 50);
         QCOMPARE(f->dialogs.messages, messages); // a late answer shows nothing
     }
@@ -174,7 +174,7 @@ private slots:
             form.txtPara[11]->setText(QStringLiteral("200"));  // C800 at offset 56
             form.cmdModify->click();
         });
-        f->window->cmdParameters->click();
+        f->ui().panel.cmdParameters->click();
 
         QByteArray expected = SamplePayload;
         expected.replace(2 * 12, 4, "0C00");
@@ -194,7 +194,7 @@ private slots:
             QVERIFY(form.isVisible());
             form.cmdCancel->click();
         });
-        f->window->cmdParameters->click();
+        f->ui().panel.cmdParameters->click();
 
         QVERIFY(opened);
         QCOMPARE(f->dialogs.messages,
@@ -226,7 +226,7 @@ private slots:
             form.txtPara[0]->setText(QStringLiteral("3.3"));
             form.cmdUpdate->click();
         });
-        f->window->cmdParameters->click();
+        f->ui().panel.cmdParameters->click();
 
         QVERIFY(uploadEnabled);
         QByteArray expected = SamplePayload;
@@ -241,7 +241,7 @@ private slots:
     // While another wait runs, the button does nothing.
     void doesNothingWhileAWaitRuns()
     {
-        QTimer::singleShot(50, f->window.get(), [this] { f->window->cmdParameters->click(); });
+        QTimer::singleShot(50, f->window.get(), [this] { f->ui().panel.cmdParameters->click(); });
         QVERIFY(f->window->SendAndWait(QStringLiteral("?Z"), 300));
         f->run(400);
         QCOMPARE(f->port.commands(), QList<QByteArray>{"?Z"});

@@ -324,7 +324,7 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        frmMain &w = *f.window;
+        MainControls &ui = f.ui();
         for (int n = 0; n < 40; ++n) {
             const int sp = n < 20 ? 200 : 800;
             const int pv = 500 + int(300 * std::sin(n / 5.0));
@@ -333,8 +333,8 @@ private slots:
             f.port.deliver(line);
             QTest::qWait(n % 8 ? 1 : 2 * frame::IntervalMs); // some records share a frame
         }
-        waitForFrame(w.pic);
-        QCOMPARE(onScreen(*w.pic), freshPaint(*w.pic));
+        waitForFrame(ui.trend.pic);
+        QCOMPARE(onScreen(*ui.trend.pic), freshPaint(*ui.trend.pic));
     }
 };
 

@@ -31,6 +31,7 @@ class tst_Recording : public QObject
     std::unique_ptr<QTemporaryDir> dir;
 
     frmMain &w() { return *f->window; }
+    MainControls &ui() { return f->ui(); }
     // One live record, then one tick of the sample clock.
     void receive(int sp, int pv)
     {
@@ -41,7 +42,7 @@ class tst_Recording : public QObject
     // Records two samples; returns a path in the test folder for saving.
     QString recordTo(const char *name)
     {
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
         receive(100, 101);
         receive(200, 202);
         return dir->filePath(QLatin1String(name));
@@ -62,25 +63,25 @@ private slots:
 
     void recordsAndSavesOnStop()
     {
-        QVERIFY(w().lblHistory->isHidden());
-        w().cmdRecord->click();
-        QCOMPARE(w().cmdRecord->text(), QStringLiteral("STOP RC"));
-        QVERIFY(w().Recording);
-        QVERIFY(!w().lblHistory->isHidden());
+        QVERIFY(ui().trend.lblHistory->isHidden());
+        ui().trend.cmdRecord->click();
+        QCOMPARE(ui().trend.cmdRecord->text(), QStringLiteral("STOP RC"));
+        QVERIFY(f->recorder().Recording);
+        QVERIFY(!ui().trend.lblHistory->isHidden());
 
         receive(123, 450);
-        QCOMPARE(w().lblHistory->text(), QStringLiteral("00001"));
+        QCOMPARE(ui().trend.lblHistory->text(), QStringLiteral("00001"));
         receive(124, 451);
         receive(125, 0);
-        QCOMPARE(w().lblHistory->text(), QStringLiteral("00003"));
+        QCOMPARE(ui().trend.lblHistory->text(), QStringLiteral("00003"));
         QCOMPARE(f->data.RecordBuffer[1], (RecordSample{12.4f, 45.1f}));
 
         const QString path = dir->filePath(QStringLiteral("valve run")); // used exactly as chosen
         f->dialogs.saveAnswers.enqueue(path);
-        w().cmdRecord->click();
-        QCOMPARE(w().cmdRecord->text(), QStringLiteral("REC"));
-        QVERIFY(!w().Recording);
-        QVERIFY(w().lblHistory->isHidden());
+        ui().trend.cmdRecord->click();
+        QCOMPARE(ui().trend.cmdRecord->text(), QStringLiteral("REC"));
+        QVERIFY(!f->recorder().Recording);
+        QVERIFY(ui().trend.lblHistory->isHidden());
         QCOMPARE(f->dialogs.saveDialogsShown, 1);
         QCOMPARE(fileContents(path), QByteArray("3\r\n12.3,45\r\n12.4,45.1\r\n12.5,0\r\n"));
         QVERIFY(f->dialogs.messages.isEmpty());
@@ -93,41 +94,41 @@ private slots:
     {
         const QString path = dir->filePath(QStringLiteral("empty.txt"));
         f->dialogs.saveAnswers.enqueue(path);
-        w().cmdRecord->click();
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
+        ui().trend.cmdRecord->click();
         QCOMPARE(fileContents(path), QByteArray("0\r\n"));
     }
 
     void pauseHoldsTheRecording()
     {
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
         receive(100, 100);
-        w().cmdPause->click();
-        QCOMPARE(w().cmdPause->text(), QStringLiteral("RESUME"));
-        QVERIFY(w().Paused);
-        QVERIFY(!w().lblPause->isHidden());
+        ui().trend.cmdPause->click();
+        QCOMPARE(ui().trend.cmdPause->text(), QStringLiteral("RESUME"));
+        QVERIFY(f->recorder().Paused);
+        QVERIFY(!ui().trend.lblPause->isHidden());
 
         receive(555, 444);
         QCOMPARE(f->data.RecordCount, 1);
-        QCOMPARE(w().lblHistory->text(), QStringLiteral("00001"));
-        QCOMPARE(w().Live.sp.raw, int16_t(555)); // the live values still follow
+        QCOMPARE(ui().trend.lblHistory->text(), QStringLiteral("00001"));
+        QCOMPARE(f->readings().Live.sp.raw, int16_t(555)); // the live values still follow
 
-        w().cmdPause->click();
-        QCOMPARE(w().cmdPause->text(), QStringLiteral("PAUSE"));
-        QVERIFY(!w().Paused);
-        QVERIFY(w().lblPause->isHidden());
+        ui().trend.cmdPause->click();
+        QCOMPARE(ui().trend.cmdPause->text(), QStringLiteral("PAUSE"));
+        QVERIFY(!f->recorder().Paused);
+        QVERIFY(ui().trend.lblPause->isHidden());
         receive(300, 200);
-        QCOMPARE(w().lblHistory->text(), QStringLiteral("00002"));
+        QCOMPARE(ui().trend.lblHistory->text(), QStringLiteral("00002"));
         QCOMPARE(f->data.RecordBuffer[1], (RecordSample{30.0f, 20.0f}));
     }
 
     void pauseWorksWithoutRecording()
     {
-        w().cmdPause->click();
-        QVERIFY(w().Paused);
+        ui().trend.cmdPause->click();
+        QVERIFY(f->recorder().Paused);
         receive(100, 100);
-        w().cmdPause->click();
-        QVERIFY(!w().Paused);
+        ui().trend.cmdPause->click();
+        QVERIFY(!f->recorder().Paused);
         QCOMPARE(f->data.RecordCount, 0);
     }
 
@@ -135,49 +136,49 @@ private slots:
     // it is offered again. The new one shows the last count until its first sample.
     void cancelledSaveIsOfferedAgainBeforeANewRecording()
     {
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
         receive(100, 100);
         receive(110, 100);
-        w().cmdRecord->click(); // no answer queued: the dialog is cancelled
+        ui().trend.cmdRecord->click(); // no answer queued: the dialog is cancelled
         QCOMPARE(f->dialogs.saveDialogsShown, 1);
         QVERIFY(f->dialogs.messages.isEmpty());
         QCOMPARE(f->data.RecordCount, 2);
 
-        w().cmdRecord->click(); // asked, and cancelled: nothing starts
+        ui().trend.cmdRecord->click(); // asked, and cancelled: nothing starts
         QCOMPARE(f->dialogs.saveQuestions.size(), 1);
         QCOMPARE(f->dialogs.saveQuestions[0].title, QStringLiteral("Recording"));
-        QCOMPARE(w().cmdRecord->text(), QStringLiteral("REC"));
+        QCOMPARE(ui().trend.cmdRecord->text(), QStringLiteral("REC"));
         QCOMPARE(f->data.RecordCount, 2);
 
         const QString path = dir->filePath(QStringLiteral("kept.txt"));
         f->dialogs.saveChoices.enqueue(SaveChoice::Save);
         f->dialogs.saveAnswers.enqueue(path);
-        w().cmdRecord->click(); // saved, then the new recording starts
+        ui().trend.cmdRecord->click(); // saved, then the new recording starts
         QCOMPARE(fileContents(path), QByteArray("2\r\n10,10\r\n11,10\r\n"));
-        QCOMPARE(w().cmdRecord->text(), QStringLiteral("STOP RC"));
+        QCOMPARE(ui().trend.cmdRecord->text(), QStringLiteral("STOP RC"));
         QCOMPARE(f->data.RecordCount, 0);
-        QVERIFY(!w().lblHistory->isHidden());
-        QCOMPARE(w().lblHistory->text(), QStringLiteral("00002"));
+        QVERIFY(!ui().trend.lblHistory->isHidden());
+        QCOMPARE(ui().trend.lblHistory->text(), QStringLiteral("00002"));
         receive(777, 700);
-        QCOMPARE(w().lblHistory->text(), QStringLiteral("00001"));
+        QCOMPARE(ui().trend.lblHistory->text(), QStringLiteral("00001"));
         QCOMPARE(f->data.RecordBuffer[0], (RecordSample{77.7f, 70.0f}));
     }
 
     void discardedRecordingMakesWayWithoutSaving()
     {
         recordTo("unused");
-        w().cmdRecord->click(); // cancelled
+        ui().trend.cmdRecord->click(); // cancelled
         f->dialogs.saveChoices.enqueue(SaveChoice::Discard);
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
         QCOMPARE(f->dialogs.saveDialogsShown, 1);
-        QCOMPARE(w().cmdRecord->text(), QStringLiteral("STOP RC"));
+        QCOMPARE(ui().trend.cmdRecord->text(), QStringLiteral("STOP RC"));
         // A saved recording is not asked about again.
         f->dialogs.saveAnswers.enqueue(dir->filePath(QStringLiteral("second.txt")));
         receive(300, 300);
-        w().cmdRecord->click();
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
+        ui().trend.cmdRecord->click();
         QCOMPARE(f->dialogs.saveQuestions.size(), 1);
-        QCOMPARE(w().cmdRecord->text(), QStringLiteral("STOP RC"));
+        QCOMPARE(ui().trend.cmdRecord->text(), QStringLiteral("STOP RC"));
     }
 
     // A save that fails says why and offers the dialog again, as long as the
@@ -201,7 +202,7 @@ private slots:
         f->dialogs.saveAnswers.enqueue(bad);
         f->dialogs.saveAnswers.enqueue(bad);
         f->dialogs.saveAnswers.enqueue(good);
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
         QCOMPARE(f->dialogs.saveDialogsShown, 3);
         QCOMPARE(f->dialogs.messages.size(), 2);
         const ShownMessage shown = f->dialogs.messages.first();
@@ -210,7 +211,7 @@ private slots:
         QVERIFY2(shown.text.contains(QLatin1Char('"') + bad + QLatin1Char('"')), qPrintable(shown.text));
         QVERIFY2(shown.text.split(u'\n').value(1).size() > 3, qPrintable(shown.text)); // the system's reason
         QCOMPARE(fileContents(good), QByteArray("2\r\n10,10.1\r\n20,20.2\r\n"));
-        QCOMPARE(w().cmdRecord->text(), QStringLiteral("REC"));
+        QCOMPARE(ui().trend.cmdRecord->text(), QStringLiteral("REC"));
     }
 
     // Failing, then cancelling: the recording can still be saved later.
@@ -218,7 +219,7 @@ private slots:
     {
         recordTo("unused");
         f->dialogs.saveAnswers.enqueue(dir->filePath(QStringLiteral("missing/run.txt")));
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
         QCOMPARE(f->dialogs.messages.size(), 1);
         QCOMPARE(f->dialogs.saveDialogsShown, 2);
 
@@ -254,7 +255,7 @@ private slots:
         QFETCH(bool, saved);
         const QString path = recordTo("closing.txt");
         if (!stillRecording)
-            w().cmdRecord->click(); // save dialog cancelled
+            ui().trend.cmdRecord->click(); // save dialog cancelled
         f->dialogs.saveChoices.enqueue(SaveChoice(choice));
         if (saveName)
             f->dialogs.saveAnswers.enqueue(path);
@@ -265,7 +266,7 @@ private slots:
         QCOMPARE(w().isVisible(), !closes);
         QCOMPARE(f->data.RecordCount, 2);
         if (choice == int(SaveChoice::Cancel))
-            QCOMPARE(w().Recording, stillRecording); // as if nothing had been pressed
+            QCOMPARE(f->recorder().Recording, stillRecording); // as if nothing had been pressed
     }
 
     void closingWithNothingUnsavedAsksNothing()
@@ -274,13 +275,13 @@ private slots:
 
         f = std::make_unique<MainWindowFixture>();
         f->startWithDevice();
-        w().cmdRecord->click(); // recording, but no sample yet
+        ui().trend.cmdRecord->click(); // recording, but no sample yet
         QVERIFY(w().close());
 
         f = std::make_unique<MainWindowFixture>();
         f->startWithDevice();
         f->dialogs.saveAnswers.enqueue(recordTo("saved.txt"));
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
         QVERIFY(w().close());
         QVERIFY(f->dialogs.saveQuestions.isEmpty());
     }
@@ -289,69 +290,69 @@ private slots:
     // it, and "FULL" stands lit instead of the blinking "REC".
     void fullRecordingSaysSo()
     {
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
         f->data.RecordCount = RecordCapacity - 2; // as if 74,999 samples had come
         receive(100, 101);
-        QCOMPARE(w().lblHistory->text(), QStringLiteral("75000"));
-        QCOMPARE(w().lblRec->text(), QStringLiteral("REC"));
+        QCOMPARE(ui().trend.lblHistory->text(), QStringLiteral("75000"));
+        QCOMPARE(ui().trend.lblRec->text(), QStringLiteral("REC"));
         receive(200, 202);
-        QCOMPARE(w().lblHistory->text(), QStringLiteral("75001"));
-        QCOMPARE(w().lblRec->text(), QStringLiteral("FULL"));
-        QVERIFY(!w().lblRec->isHidden());
+        QCOMPARE(ui().trend.lblHistory->text(), QStringLiteral("75001"));
+        QCOMPARE(ui().trend.lblRec->text(), QStringLiteral("FULL"));
+        QVERIFY(!ui().trend.lblRec->isHidden());
         receive(300, 303);
         receive(400, 404);
-        QCOMPARE(w().lblHistory->text(), QStringLiteral("75001"));
+        QCOMPARE(ui().trend.lblHistory->text(), QStringLiteral("75001"));
         QCOMPARE(f->data.RecordCount, RecordCapacity);
         QCOMPARE(f->data.RecordBuffer.back(), (RecordSample{20.0f, 20.2f}));
         for (int i = 0; i < 3; ++i) { // no longer blinks
             w().tmrRecLabel_Timer();
-            QVERIFY(!w().lblRec->isHidden());
-            QCOMPARE(w().lblRec->text(), QStringLiteral("FULL"));
+            QVERIFY(!ui().trend.lblRec->isHidden());
+            QCOMPARE(ui().trend.lblRec->text(), QStringLiteral("FULL"));
         }
-        QCOMPARE(w().lblRec->palette().color(QPalette::WindowText), QColor(255, 64, 64));
+        QCOMPARE(ui().trend.lblRec->palette().color(QPalette::WindowText), QColor(255, 64, 64));
 
         const QString path = dir->filePath(QStringLiteral("full.txt"));
         f->dialogs.saveAnswers.enqueue(path);
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
         w().tmrRecLabel_Timer();
-        QVERIFY(w().lblRec->isHidden());
+        QVERIFY(ui().trend.lblRec->isHidden());
         const std::optional<std::vector<RecordSample>> back = recordfile::read(path);
         QVERIFY(back);
         QCOMPARE(back->size(), size_t(RecordCapacity));
         QCOMPARE(back->back(), (RecordSample{20.0f, 20.2f}));
 
         // The next recording blinks "REC" again.
-        w().cmdRecord->click();
-        QCOMPARE(w().lblRec->text(), QStringLiteral("REC"));
-        QCOMPARE(w().lblRec->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+        ui().trend.cmdRecord->click();
+        QCOMPARE(ui().trend.lblRec->text(), QStringLiteral("REC"));
+        QCOMPARE(ui().trend.lblRec->palette().color(QPalette::WindowText), QColor(0, 255, 0));
     }
 
     void recMarkerBlinksWhileRecording()
     {
         w().tmrRecLabel_Timer();
-        QVERIFY(w().lblRec->isHidden());
+        QVERIFY(ui().trend.lblRec->isHidden());
 
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
         w().tmrRecLabel_Timer();
-        QVERIFY(!w().lblRec->isHidden());
+        QVERIFY(!ui().trend.lblRec->isHidden());
         w().tmrRecLabel_Timer();
-        QVERIFY(w().lblRec->isHidden());
-        w().cmdPause->click(); // blinks on while paused
+        QVERIFY(ui().trend.lblRec->isHidden());
+        ui().trend.cmdPause->click(); // blinks on while paused
         w().tmrRecLabel_Timer();
-        QVERIFY(!w().lblRec->isHidden());
+        QVERIFY(!ui().trend.lblRec->isHidden());
 
-        w().cmdRecord->click();
+        ui().trend.cmdRecord->click();
         w().tmrRecLabel_Timer();
-        QVERIFY(w().lblRec->isHidden());
+        QVERIFY(ui().trend.lblRec->isHidden());
     }
 
     void recMarkerFollowsItsTimer()
     {
-        QCOMPARE(w().tmrRecLabel->interval(), 500);
-        QVERIFY(w().tmrRecLabel->isEnabled());
-        w().cmdRecord->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w().lblRec->isHidden(), 1500);
-        QTRY_VERIFY_WITH_TIMEOUT(w().lblRec->isHidden(), 1500);
+        QCOMPARE(ui().timers.tmrRecLabel->interval(), 500);
+        QVERIFY(ui().timers.tmrRecLabel->isEnabled());
+        ui().trend.cmdRecord->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!ui().trend.lblRec->isHidden(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(ui().trend.lblRec->isHidden(), 1500);
     }
 };
 

@@ -20,15 +20,16 @@ const ShownMessage Off{QStringLiteral("Remote Control Mode OFF"), Title, Message
 const ShownMessage OffFailed{QStringLiteral("Main Control failed"), Title, MessageIcon::Exclamation};
 
 // Whether the controls that remote control locks are locked.
-bool othersLocked(const frmMain &w)
+bool othersLocked(const MainControls &ui)
 {
-    return !w.cmdCalibrate->isEnabled() && !w.cmdParameters->isEnabled() && !w.cmdMonitor->isEnabled()
-           && !w.cmdSetup->isEnabled() && !w.FrameConnect->isEnabled();
+    return !ui.panel.cmdCalibrate->isEnabled() && !ui.panel.cmdParameters->isEnabled()
+        && !ui.panel.cmdMonitor->isEnabled() && !ui.panel.cmdSetup->isEnabled()
+        && !ui.connection.FrameConnect->isEnabled();
 }
-bool othersUnlocked(const frmMain &w)
+bool othersUnlocked(const MainControls &ui)
 {
-    return w.cmdCalibrate->isEnabled() && w.cmdParameters->isEnabled() && w.cmdMonitor->isEnabled()
-           && w.cmdSetup->isEnabled() && w.FrameConnect->isEnabled();
+    return ui.panel.cmdCalibrate->isEnabled() && ui.panel.cmdParameters->isEnabled() && ui.panel.cmdMonitor->isEnabled()
+        && ui.panel.cmdSetup->isEnabled() && ui.connection.FrameConnect->isEnabled();
 }
 
 qsizetype setpointCommands(const MainWindowFixture &f)
@@ -71,17 +72,17 @@ private slots:
         bool lockedBeforeSending = false;
         f.port.onCommand = [&](int, const QByteArray &command) {
             if (command == "%C0")
-                lockedBeforeSending = f.window->cmdRemoteControl->text() == QStringLiteral("Exit Control")
-                                      && othersLocked(*f.window);
+                lockedBeforeSending =
+                    f.ui().panel.cmdRemoteControl->text() == QStringLiteral("Exit Control") && othersLocked(f.ui());
         };
         QList<QByteArray> sentWhenReported;
         bool pollingWhenReported = true;
         f.dialogs.onMessage = [&](const ShownMessage &) {
             sentWhenReported = f.port.commands();
-            pollingWhenReported = f.window->tmrRScan->isEnabled();
+            pollingWhenReported = f.ui().timers.tmrRScan->isEnabled();
         };
 
-        click(f.window->cmdRemoteControl);
+        click(f.ui().panel.cmdRemoteControl);
         QVERIFY(lockedBeforeSending);
         QCOMPARE(f.port.commands().mid(0, 2), (QList<QByteArray>{"%C0", "%R1"}));
         QTEST(f.dialogs.messages, "messages");
@@ -90,13 +91,13 @@ private slots:
             QCOMPARE(sentWhenReported, (QList<QByteArray>{"%C0", "%R1"}));
             QVERIFY(!pollingWhenReported);
         }
-        QCOMPARE(f.window->tmrRScan->isEnabled(), polling);
+        QCOMPARE(f.ui().timers.tmrRScan->isEnabled(), polling);
         QTest::qWait(350);
         QCOMPARE(setpointCommands(f) > 0, polling);
-        QCOMPARE(f.window->cmdRemoteControl->text(), QStringLiteral("Exit Control"));
-        QVERIFY(f.window->cmdRemoteControl->isEnabled());
-        QVERIFY(othersLocked(*f.window));
-        QVERIFY(f.window->cmdReport->isEnabled());
+        QCOMPARE(f.ui().panel.cmdRemoteControl->text(), QStringLiteral("Exit Control"));
+        QVERIFY(f.ui().panel.cmdRemoteControl->isEnabled());
+        QVERIFY(othersLocked(f.ui()));
+        QVERIFY(f.ui().panel.cmdReport->isEnabled());
     }
 
     void leaving_data()
@@ -116,26 +117,28 @@ private slots:
         f.port.answer("%R1", "OK\r");
         if (!c1Reply.isEmpty())
             f.port.answer("%C1", c1Reply);
-        click(f.window->cmdRemoteControl);
+        click(f.ui().panel.cmdRemoteControl);
         QTRY_VERIFY(setpointCommands(f) >= 2);
         f.dialogs.messages.clear();
 
         bool pollingWhenLeaving = true;
         f.port.onCommand = [&](int, const QByteArray &command) {
             if (command == "%C1")
-                pollingWhenLeaving = f.window->tmrRScan->isEnabled();
+                pollingWhenLeaving = f.ui().timers.tmrRScan->isEnabled();
         };
         QString captionWhenReported;
-        f.dialogs.onMessage = [&](const ShownMessage &) { captionWhenReported = f.window->cmdRemoteControl->text(); };
-        click(f.window->cmdRemoteControl);
+        f.dialogs.onMessage = [&](const ShownMessage &) {
+            captionWhenReported = f.ui().panel.cmdRemoteControl->text();
+        };
+        click(f.ui().panel.cmdRemoteControl);
         const qsizetype setpointsAtExit = setpointCommands(f);
         QVERIFY(!pollingWhenLeaving);
         QCOMPARE(f.port.commands().last(), QByteArray("%C1"));
         QTEST(f.dialogs.messages, "messages");
         if (!f.dialogs.messages.isEmpty())
             QCOMPARE(captionWhenReported, QStringLiteral("Exit Control"));
-        QCOMPARE(f.window->cmdRemoteControl->text(), QStringLiteral("Remote Control"));
-        QVERIFY(othersUnlocked(*f.window));
+        QCOMPARE(f.ui().panel.cmdRemoteControl->text(), QStringLiteral("Remote Control"));
+        QVERIFY(othersUnlocked(f.ui()));
 
         // Whatever the answer, no setpoint follows.
         QTest::qWait(350);
@@ -153,19 +156,19 @@ private slots:
         // "Exit Control" pressed during the wait for "%C0"'s answer.
         QString captionAfterPress;
         QTimer::singleShot(100, [&] {
-            click(f.window->cmdRemoteControl);
-            captionAfterPress = f.window->cmdRemoteControl->text();
+            click(f.ui().panel.cmdRemoteControl);
+            captionAfterPress = f.ui().panel.cmdRemoteControl->text();
         });
-        click(f.window->cmdRemoteControl);
+        click(f.ui().panel.cmdRemoteControl);
         QCOMPARE(captionAfterPress, QStringLiteral("Exit Control"));
-        QVERIFY(othersLocked(*f.window));
+        QVERIFY(othersLocked(f.ui()));
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"%C0", "%R1"}));
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{On});
-        QCOMPARE(f.window->cmdRemoteControl->text(), QStringLiteral("Exit Control"));
+        QCOMPARE(f.ui().panel.cmdRemoteControl->text(), QStringLiteral("Exit Control"));
 
         // A press after the waits leaves remote control for good.
         QTRY_VERIFY(setpointCommands(f) >= 1);
-        click(f.window->cmdRemoteControl);
+        click(f.ui().panel.cmdRemoteControl);
         const qsizetype setpointsAtExit = setpointCommands(f);
         QTest::qWait(300);
         QCOMPARE(setpointCommands(f), setpointsAtExit);
@@ -179,14 +182,14 @@ private slots:
         f.window->tmrRScan_Timer();
         // The setpoint, then the live record that shows where the valve goes.
         QCOMPARE(f.port.written(), QByteArray("%RS0000\r?C\r"));
-        QCOMPARE(f.window->shpTx->fillColor(), QColor(255, 255, 0));
-        QVERIFY(f.window->link.tmrTx->isEnabled());
-        QTRY_COMPARE(f.window->shpTx->fillColor(), QColor(192, 192, 192));
+        QCOMPARE(f.ui().connection.shpTx->fillColor(), QColor(255, 255, 0));
+        QVERIFY(f.link().tmrTx->isEnabled());
+        QTRY_COMPARE(f.ui().connection.shpTx->fillColor(), QColor(192, 192, 192));
         // The setpoint is not awaited: the flags and the command line stay as they were.
-        f.window->link.ReplyOk = true;
+        f.link().ReplyOk = true;
         f.window->tmrRScan_Timer();
-        QVERIFY(f.window->link.ReplyOk);
-        QVERIFY(f.window->link.TxCommand.isEmpty());
+        QVERIFY(f.link().ReplyOk);
+        QVERIFY(f.link().TxCommand.isEmpty());
     }
 
     void arrowsStepTheSetpoint_data()
@@ -209,10 +212,10 @@ private slots:
         QFETCH(int, presses);
         MainWindowFixture f;
         f.startWithDevice();
-        f.window->RemoteSetpoint = int16_t(start);
+        f.remote().RemoteSetpoint = int16_t(start);
         for (int i = 0; i < presses; ++i)
-            click(up ? f.window->cmdUp : f.window->cmdDown);
-        QTEST(int(f.window->RemoteSetpoint), "expected");
+            click(up ? f.ui().dial.cmdUp : f.ui().dial.cmdDown);
+        QTEST(int(f.remote().RemoteSetpoint), "expected");
         // The arrows only change the value; outside remote control nothing is sent.
         QTest::qWait(150);
         QCOMPARE(f.port.written(), QByteArray());
@@ -237,12 +240,12 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         f.port.answer("%R1", "OK\r");
-        f.window->RemoteSetpoint = int16_t(start);
+        f.remote().RemoteSetpoint = int16_t(start);
         f.window->UpdateDial();
         for (int i = 0; i < ups; ++i)
-            click(f.window->cmdUp);
-        QTEST(f.window->txtRSP->text(), "shown");
-        click(f.window->cmdRemoteControl);
+            click(f.ui().dial.cmdUp);
+        QTEST(f.ui().dial.txtRSP->text(), "shown");
+        click(f.ui().panel.cmdRemoteControl);
         QTRY_VERIFY(setpointCommands(f) >= 2);
         const QList<QByteArray> commands = f.port.commands();
         QCOMPARE(commands.last(), QByteArray("?C"));
@@ -255,13 +258,13 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         f.port.answer("%R1", "OK\r");
-        f.window->RemoteSetpoint = 374;
-        click(f.window->cmdUp);
-        click(f.window->cmdRemoteControl);
+        f.remote().RemoteSetpoint = 374;
+        click(f.ui().dial.cmdUp);
+        click(f.ui().panel.cmdRemoteControl);
         QTRY_VERIFY(setpointCommands(f) >= 1);
-        click(f.window->cmdRemoteControl);
+        click(f.ui().panel.cmdRemoteControl);
         f.port.clearWrites();
-        click(f.window->cmdRemoteControl);
+        click(f.ui().panel.cmdRemoteControl);
         QTRY_VERIFY(setpointCommands(f) >= 1);
         const QList<QByteArray> commands = f.port.commands();
         QCOMPARE(commands.mid(commands.indexOf("%RS0375"), 2), (QList<QByteArray>{"%RS0375", "?C"}));

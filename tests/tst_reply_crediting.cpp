@@ -50,15 +50,15 @@ private slots:
         int setpoints = 0;
         f.port.onCommand = [&](int, const QByteArray &command) {
             if (command.startsWith("%RS") && ++setpoints == 3)
-                QTimer::singleShot(0, [&] { click(f.window->cmdRemoteControl); });
+                QTimer::singleShot(0, [&] { click(f.ui().panel.cmdRemoteControl); });
         };
-        click(f.window->cmdRemoteControl);
+        click(f.ui().panel.cmdRemoteControl);
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{RemoteOn});
-        QTRY_COMPARE(f.window->cmdRemoteControl->text(), QStringLiteral("Remote Control"));
+        QTRY_COMPARE(f.ui().panel.cmdRemoteControl->text(), QStringLiteral("Remote Control"));
         MainWindowFixture::run(300); // late answers still come in
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{RemoteOn});
         QCOMPARE(f.port.commands().last(), QByteArray("%C1"));
-        QVERIFY(!f.window->link.ReplyOk);
+        QVERIFY(!f.link().ReplyOk);
     }
 
     // A store pressed just after a step whose "OK" comes 80 ms late: the
@@ -70,7 +70,7 @@ private slots:
         f.port.answer("%Q-", "OK\r");
         f.port.answer("%QS9600", "OK\r", 80);
         f.port.answer("%Q09600", "FAIL\r");
-        click(f.window->cmdCalibrate);
+        click(f.ui().panel.cmdCalibrate);
         QTimer::singleShot(0, [&] {
             auto *w = qobject_cast<frmCalOut *>(QApplication::activeModalWidget());
             if (!w)
@@ -79,7 +79,7 @@ private slots:
             click(w->cmdSetOut[0]);
             w->close();
         });
-        click(f.window->cmdCalibOut[0]);
+        click(f.ui().calibration.cmdCalibOut[0]);
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"%Q-", "%QS9600", "%Q09600", "%Q+"}));
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{CalibrationFailed});
     }
@@ -92,7 +92,7 @@ private slots:
         f.port.answer("%Q-", "OK\r");
         f.port.answer("%QS9600", "FAIL\r", 20);
         f.port.answer("%Q09600", "OK\r");
-        click(f.window->cmdCalibrate);
+        click(f.ui().panel.cmdCalibrate);
         QTimer::singleShot(0, [&] {
             auto *w = qobject_cast<frmCalOut *>(QApplication::activeModalWidget());
             if (!w)
@@ -101,7 +101,7 @@ private slots:
             click(w->cmdSetOut[0]);
             w->close();
         });
-        click(f.window->cmdCalibOut[0]);
+        click(f.ui().calibration.cmdCalibOut[0]);
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{CalibrationDone});
     }
 
@@ -112,22 +112,22 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         f.port.answer("#A", "OK\r", 150);
-        click(f.window->cmdCalibrate);
-        QTimer::singleShot(30, [&] { click(f.window->cmdCalibrate); });
-        QTimer::singleShot(60, [&] { click(f.window->cmdRun); });
-        QTimer::singleShot(90, [&] { click(f.window->cmdMonitor); });
+        click(f.ui().panel.cmdCalibrate);
+        QTimer::singleShot(30, [&] { click(f.ui().panel.cmdCalibrate); });
+        QTimer::singleShot(60, [&] { click(f.ui().connection.cmdRun); });
+        QTimer::singleShot(90, [&] { click(f.ui().panel.cmdMonitor); });
         QList<QByteArray> atTheMessage;
         f.dialogs.onMessage = [&](const ShownMessage &) { atTheMessage = f.port.commands(); };
-        click(f.window->cmdCalib[0]);
+        click(f.ui().calibration.cmdCalib[0]);
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{CalibrationDone});
         QCOMPARE(atTheMessage, QList<QByteArray>{"#A"});
         MainWindowFixture::run(250);
         // Afterwards calibration mode polls the live record again.
         QCOMPARE(calibrationCommands(f.port.commands()), QList<QByteArray>{"#A"});
         QVERIFY(!f.port.commands().contains("?A"));
-        QCOMPARE(f.window->cmdCalibrate->text(), QStringLiteral("Exit Calibrate"));
-        QCOMPARE(f.window->cmdRun->text(), QStringLiteral("Scan"));
-        QVERIFY(!f.window->FrameConnect->isEnabled());
+        QCOMPARE(f.ui().panel.cmdCalibrate->text(), QStringLiteral("Exit Calibrate"));
+        QCOMPARE(f.ui().connection.cmdRun->text(), QStringLiteral("Scan"));
+        QVERIFY(!f.ui().connection.FrameConnect->isEnabled());
     }
 
     // Nothing is written by the link while a command waits: not a poll, not
@@ -139,8 +139,8 @@ private slots:
         bool pollWritten = true;
         bool writeWritten = true;
         QTimer::singleShot(50, [&] {
-            pollWritten = f.window->link.poll(QStringLiteral("?C"));
-            writeWritten = f.window->link.write(QStringLiteral("%QS9600"));
+            pollWritten = f.link().poll(QStringLiteral("?C"));
+            writeWritten = f.link().write(QStringLiteral("%QS9600"));
         });
         QVERIFY(f.window->SendAndWait(QStringLiteral("#B"), 200));
         QVERIFY(!pollWritten);
@@ -168,13 +168,13 @@ private slots:
         bool owedWhenWritten = true;
         f.port.onCommand = [&](int, const QByteArray &command) {
             if (command == "#A")
-                owedWhenWritten = f.window->link.outstanding().size() > 1;
+                owedWhenWritten = f.link().outstanding().size() > 1;
         };
-        QVERIFY(f.window->link.write(QStringLiteral("%QS9600")));
+        QVERIFY(f.link().write(QStringLiteral("%QS9600")));
         QVERIFY(f.window->SendAndWait(QStringLiteral("#A"), 200));
         QVERIFY(!owedWhenWritten);
-        QVERIFY(f.window->link.ReplyOk);
-        QVERIFY(!f.window->link.ReplyFail);
+        QVERIFY(f.link().ReplyOk);
+        QVERIFY(!f.link().ReplyFail);
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"%QS9600", "#A"}));
     }
 };

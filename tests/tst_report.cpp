@@ -66,7 +66,7 @@ class tst_Report : public QObject
     void report(const QString &path)
     {
         f->dialogs.openAnswers.enqueue(path);
-        f->window->cmdReport->click();
+        f->ui().panel.cmdReport->click();
     }
     frmHistory &openReport(int samples)
     {
@@ -94,7 +94,7 @@ private slots:
 
     void cancelOpensNothing()
     {
-        f->window->cmdReport->click();
+        f->ui().panel.cmdReport->click();
         QCOMPARE(f->dialogs.openDialogsShown, 1);
         QVERIFY(!reportWindow());
         QVERIFY(f->dialogs.messages.isEmpty());

@@ -109,21 +109,21 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        frmMain &w = *f.window;
-        w.cmdRecord->click();
-        w.Trend.entries[100] = {9, 9};
+        MainControls &ui = f.ui();
+        ui.trend.cmdRecord->click();
+        f.recorder().Trend.entries[100] = {9, 9};
         receive(f, liveRecord(455, 445));
-        QCOMPARE(w.Trend[100].sp, int16_t(9)); // nothing until the tick
+        QCOMPARE(f.recorder().Trend[100].sp, int16_t(9)); // nothing until the tick
         QCOMPARE(f.data.RecordCount, 0);
         f.sample();
-        QCOMPARE(w.Trend[99].sp, int16_t(9));
-        QCOMPARE(w.Trend[100].sp, int16_t(46)); // halves to even
-        QCOMPARE(w.Trend[100].pv, int16_t(44));
+        QCOMPARE(f.recorder().Trend[99].sp, int16_t(9));
+        QCOMPARE(f.recorder().Trend[100].sp, int16_t(46)); // halves to even
+        QCOMPARE(f.recorder().Trend[100].pv, int16_t(44));
         f.sample(); // no new reply: the same values again
-        QCOMPARE(w.Trend[99].sp, int16_t(46));
+        QCOMPARE(f.recorder().Trend[99].sp, int16_t(46));
         QCOMPARE(f.data.RecordCount, 2);
         QCOMPARE(f.data.RecordBuffer[1], (RecordSample{45.5f, 44.5f}));
-        QCOMPARE(w.lblHistory->text(), QStringLiteral("00002"));
+        QCOMPARE(ui.trend.lblHistory->text(), QStringLiteral("00002"));
 
         // A tick 350 ms late catches up with three more samples.
         receive(f, liveRecord(123, 400));
@@ -131,8 +131,8 @@ private slots:
         f.sample();
         QCOMPARE(f.data.RecordCount, 5);
         QCOMPARE(f.data.RecordBuffer[4], (RecordSample{12.3f, 40.0f}));
-        QCOMPARE(w.Trend[98].sp, int16_t(12));
-        QCOMPARE(w.Trend[97].sp, int16_t(46));
+        QCOMPARE(f.recorder().Trend[98].sp, int16_t(12));
+        QCOMPARE(f.recorder().Trend[97].sp, int16_t(46));
     }
 
     void pausedTickShiftsTheTrendButRecordsNothing_data()
@@ -150,15 +150,15 @@ private slots:
         QFETCH(bool, paused);
         MainWindowFixture f;
         f.startWithDevice();
-        f.window->Recording = recording;
-        f.window->Paused = paused;
+        f.recorder().Recording = recording;
+        f.recorder().Paused = paused;
         receive(f, liveRecord(123, 400));
         for (int i = 0; i < 3; ++i)
             f.sample();
         QTEST(f.data.RecordCount, "count");
-        QCOMPARE(f.window->Trend[98].sp, int16_t(12)); // the trend moves whatever the mode
+        QCOMPARE(f.recorder().Trend[98].sp, int16_t(12)); // the trend moves whatever the mode
         // The chart ends with the newest PV segment: at 40 % once redrawn.
-        const DrawItem &newestPv = f.window->pic->drawing().items().back();
+        const DrawItem &newestPv = f.ui().trend.pic->drawing().items().back();
         QCOMPARE(newestPv.to.y() == 11000 - 100 * 40, !paused);
     }
 
@@ -168,46 +168,46 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        frmMain &w = *f.window;
-        const QColor spBack = w.txtSP->palette().color(QPalette::Base);
-        w.tmrDisp_Timer();
-        QCOMPARE(w.txtSP->palette().color(QPalette::Base), spBack); // "---" is no old value
+        MainControls &ui = f.ui();
+        const QColor spBack = ui.values.txtSP->palette().color(QPalette::Base);
+        f.window->tmrDisp_Timer();
+        QCOMPARE(ui.values.txtSP->palette().color(QPalette::Base), spBack); // "---" is no old value
 
         receive(f, liveRecord(500, 400));
         receive(f, "A  725,1\r");
-        w.cmdRecord->click();
+        ui.trend.cmdRecord->click();
         f.clock.advance(1000);
-        w.tmrDisp_Timer();
-        QCOMPARE(w.txtSP->palette().color(QPalette::Base), spBack);
-        w.tmrSample_Timer();
+        f.window->tmrDisp_Timer();
+        QCOMPARE(ui.values.txtSP->palette().color(QPalette::Base), spBack);
+        f.window->tmrSample_Timer();
         QCOMPARE(f.data.RecordCount, 10);
 
         f.clock.advance(1);
-        w.tmrDisp_Timer();
-        for (QLineEdit *box : {w.txtSP, w.txtPV, w.txtER, w.txtLV}) {
+        f.window->tmrDisp_Timer();
+        for (QLineEdit *box : {ui.values.txtSP, ui.values.txtPV, ui.values.txtER, ui.values.txtLV}) {
             QCOMPARE(box->palette().color(QPalette::Base), QColor(224, 224, 224));
             QCOMPARE(box->palette().color(QPalette::Text), QColor(128, 128, 128));
             QVERIFY(!box->accessibleDescription().isEmpty());
         }
-        QCOMPARE(w.txtSP->text(), QStringLiteral("50.0")); // still there, but greyed
-        for (Shape *lamp : {w.shpUp, w.shpDn, w.shpRelay})
+        QCOMPARE(ui.values.txtSP->text(), QStringLiteral("50.0")); // still there, but greyed
+        for (Shape *lamp : {ui.values.shpUp, ui.values.shpDn, ui.values.shpRelay})
             QCOMPARE(lamp->fillColor(), QColor(128, 128, 128));
         f.sample();
         QCOMPARE(f.data.RecordCount, 10);
 
         // Fresh live values again; the level stays old until an "A" record.
         receive(f, liveRecord(600, 400));
-        w.tmrDisp_Timer();
-        QCOMPARE(w.txtSP->palette().color(QPalette::Base), spBack);
-        QCOMPARE(w.txtSP->palette().color(QPalette::Text), QColor(Qt::black));
-        QVERIFY(w.txtSP->accessibleDescription().isEmpty());
-        QCOMPARE(w.txtLV->palette().color(QPalette::Base), QColor(224, 224, 224));
-        QCOMPARE(w.shpUp->fillColor(), QColor(255, 0, 0));
-        QCOMPARE(w.shpRelay->fillColor(), QColor(128, 128, 128));
+        f.window->tmrDisp_Timer();
+        QCOMPARE(ui.values.txtSP->palette().color(QPalette::Base), spBack);
+        QCOMPARE(ui.values.txtSP->palette().color(QPalette::Text), QColor(Qt::black));
+        QVERIFY(ui.values.txtSP->accessibleDescription().isEmpty());
+        QCOMPARE(ui.values.txtLV->palette().color(QPalette::Base), QColor(224, 224, 224));
+        QCOMPARE(ui.values.shpUp->fillColor(), QColor(255, 0, 0));
+        QCOMPARE(ui.values.shpRelay->fillColor(), QColor(128, 128, 128));
         receive(f, "A  725,1\r");
-        w.tmrDisp_Timer();
-        QCOMPARE(w.txtLV->palette().color(QPalette::Base), QColor(192, 192, 0));
-        QCOMPARE(w.shpRelay->fillColor(), QColor(0, 255, 0));
+        f.window->tmrDisp_Timer();
+        QCOMPARE(ui.values.txtLV->palette().color(QPalette::Base), QColor(192, 192, 0));
+        QCOMPARE(ui.values.shpRelay->fillColor(), QColor(0, 255, 0));
         f.sample();
         QCOMPARE(f.data.RecordCount, 11);
     }

@@ -24,11 +24,11 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        f.window->cmdRun->click();
+        f.ui().connection.cmdRun->click();
         QCOMPARE(ticks(f, 5), (QList<QByteArray>{"?C", "?A", "?C", "?A", "?C"}));
         // Stopped after an odd number of polls, the next scan starts with "?C" again.
-        f.window->cmdRun->click();
-        f.window->cmdRun->click();
+        f.ui().connection.cmdRun->click();
+        f.ui().connection.cmdRun->click();
         QCOMPARE(ticks(f, 2), (QList<QByteArray>{"?C", "?A"}));
     }
 
@@ -36,7 +36,7 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        f.window->cmdMonitor->click();
+        f.ui().panel.cmdMonitor->click();
         QCOMPARE(ticks(f, 4), (QList<QByteArray>{"?C", "?C", "?C", "?C"}));
     }
 
@@ -45,10 +45,10 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         f.window->tmrScan_Timer();
-        QCOMPARE(f.window->shpTx->fillColor(), QColor(255, 255, 0));
-        QVERIFY(f.window->link.tmrTx->isEnabled());
-        QTRY_COMPARE(f.window->shpTx->fillColor(), QColor(192, 192, 192));
-        QVERIFY(!f.window->link.tmrTx->isEnabled());
+        QCOMPARE(f.ui().connection.shpTx->fillColor(), QColor(255, 255, 0));
+        QVERIFY(f.link().tmrTx->isEnabled());
+        QTRY_COMPARE(f.ui().connection.shpTx->fillColor(), QColor(192, 192, 192));
+        QVERIFY(!f.link().tmrTx->isEnabled());
     }
 
     void pollsRunOnTheTimerAndRepliesFlowIn()
@@ -57,14 +57,14 @@ private slots:
         f.startWithDevice();
         f.port.answer("?C", "C  455,  400,   55,10\r");
         f.port.answer("?A", "A  725,1\r");
-        f.window->cmdRun->click();
-        QVERIFY(f.window->tmrScan->isEnabled());
+        f.ui().connection.cmdRun->click();
+        QVERIFY(f.ui().timers.tmrScan->isEnabled());
         QTRY_VERIFY(f.port.commands().size() >= 4);
         QCOMPARE(f.port.commands().mid(0, 4), (QList<QByteArray>{"?C", "?A", "?C", "?A"}));
-        QTRY_COMPARE(f.window->Live.lv.text, QStringLiteral("72.5"));
-        QCOMPARE(f.window->Live.sp.text, QStringLiteral("45.5"));
-        f.window->cmdRun->click();
-        QVERIFY(!f.window->tmrScan->isEnabled());
+        QTRY_COMPARE(f.readings().Live.lv.text, QStringLiteral("72.5"));
+        QCOMPARE(f.readings().Live.sp.text, QStringLiteral("45.5"));
+        f.ui().connection.cmdRun->click();
+        QVERIFY(!f.ui().timers.tmrScan->isEnabled());
         const qsizetype sent = f.port.commands().size();
         QTest::qWait(250);
         QCOMPARE(f.port.commands().size(), sent);
@@ -92,27 +92,28 @@ private slots:
         QFETCH(QString, mode);
         MainWindowFixture f;
         f.startWithDevice();
-        frmMain &w = *f.window;
+        MainControls &ui = f.ui();
         if (mode.startsWith(QLatin1String("scan")))
-            w.cmdRun->click();
+            ui.connection.cmdRun->click();
         if (mode.startsWith(QLatin1String("monitor")))
-            w.cmdMonitor->click();
+            ui.panel.cmdMonitor->click();
         if (mode == QLatin1String("scan-stop"))
-            w.cmdRun->click();
+            ui.connection.cmdRun->click();
         if (mode == QLatin1String("monitor-exit"))
-            w.cmdMonitor->click();
+            ui.panel.cmdMonitor->click();
 
-        QTEST(w.cmdRun->text(), "runCaption");
-        QTEST(w.cmdMonitor->text(), "monitorCaption");
-        QTEST(w.cmdRun->isEnabled(), "runEnabled");
-        QTEST(w.cmdMonitor->isEnabled(), "monitorEnabled");
-        QTEST(w.FrameControlPanel->isEnabled(), "panelEnabled");
+        QTEST(ui.connection.cmdRun->text(), "runCaption");
+        QTEST(ui.panel.cmdMonitor->text(), "monitorCaption");
+        QTEST(ui.connection.cmdRun->isEnabled(), "runEnabled");
+        QTEST(ui.panel.cmdMonitor->isEnabled(), "monitorEnabled");
+        QTEST(ui.panel.FrameControlPanel->isEnabled(), "panelEnabled");
         QFETCH(bool, serviceButtonsEnabled);
-        for (QPushButton *b : {w.cmdCalibrate, w.cmdParameters, w.cmdRemoteControl, w.cmdSetup})
+        for (QPushButton *b :
+             {ui.panel.cmdCalibrate, ui.panel.cmdParameters, ui.panel.cmdRemoteControl, ui.panel.cmdSetup})
             QCOMPARE(b->isEnabled(), serviceButtonsEnabled);
-        QTEST(w.cmdReport->isEnabled(), "reportEnabled");
-        QVERIFY(w.cmdRecord->isEnabled() && w.cmdPause->isEnabled());
-        QTEST(w.tmrScan->isEnabled(), "polling");
+        QTEST(ui.panel.cmdReport->isEnabled(), "reportEnabled");
+        QVERIFY(ui.trend.cmdRecord->isEnabled() && ui.trend.cmdPause->isEnabled());
+        QTEST(ui.timers.tmrScan->isEnabled(), "polling");
     }
 };
 

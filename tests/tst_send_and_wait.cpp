@@ -37,12 +37,12 @@ private slots:
         };
         QVERIFY(f.window->SendAndWait(QStringLiteral("#A"), 200));
         QCOMPARE(f.port.written(), QByteArray("#A\r"));
-        QCOMPARE(f.window->link.TxCommand, QStringLiteral("#A\r"));
-        QTEST(f.window->link.ReplyOk, "ok");
-        QTEST(f.window->link.ReplyFail, "fail");
-        QCOMPARE(f.window->link.tmrWait->interval(), 50);
-        QVERIFY(!f.window->link.tmrWait->isEnabled());
-        QVERIFY(!f.window->isWaiting());
+        QCOMPARE(f.link().TxCommand, QStringLiteral("#A\r"));
+        QTEST(f.link().ReplyOk, "ok");
+        QTEST(f.link().ReplyFail, "fail");
+        QCOMPARE(f.link().tmrWait->interval(), 50);
+        QVERIFY(!f.link().tmrWait->isEnabled());
+        QVERIFY(!f.link().isWaiting());
     }
 
     void lateReplySetsItsFlagUntilTheNextSenderClearsIt()
@@ -51,11 +51,11 @@ private slots:
         f.startWithDevice();
         f.port.answer("#B", "OK\r", 120);
         f.window->SendAndWait(QStringLiteral("#B"), 50);
-        QVERIFY(!f.window->link.ReplyOk);
-        QTRY_VERIFY(f.window->link.ReplyOk);
+        QVERIFY(!f.link().ReplyOk);
+        QTRY_VERIFY(f.link().ReplyOk);
         f.window->SendAndWait(QStringLiteral("#C"), 50);
-        QVERIFY(!f.window->link.ReplyOk);
-        QVERIFY(!f.window->link.ReplyFail);
+        QVERIFY(!f.link().ReplyOk);
+        QVERIFY(!f.link().ReplyFail);
     }
 
     void refusesASecondWaitWhileOneRuns()
@@ -67,18 +67,18 @@ private slots:
         QVERIFY(f.window->SendAndWait(QStringLiteral("#A"), 200));
         QVERIFY(!innerStarted);
         QCOMPARE(f.port.written(), QByteArray("#A\r"));
-        QCOMPARE(f.window->link.tmrWait->interval(), 50);
+        QCOMPARE(f.link().tmrWait->interval(), 50);
     }
 
     void writeLineTouchesNoFlags()
     {
         MainWindowFixture f;
         f.startWithDevice();
-        f.window->link.ReplyOk = true;
-        f.window->link.ReplyFail = true;
-        f.window->link.write(QStringLiteral("%Q-"));
+        f.link().ReplyOk = true;
+        f.link().ReplyFail = true;
+        f.link().write(QStringLiteral("%Q-"));
         QCOMPARE(f.port.written(), QByteArray("%Q-\r"));
-        QVERIFY(f.window->link.ReplyOk && f.window->link.ReplyFail);
+        QVERIFY(f.link().ReplyOk && f.link().ReplyFail);
     }
 };
 

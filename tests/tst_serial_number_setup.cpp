@@ -16,19 +16,21 @@ const ShownMessage Invalid{QStringLiteral("Invalid Serial Number"), Title, Messa
 const ShownMessage Modified{QStringLiteral("Serial Number Modified"), Title, MessageIcon::Information};
 const ShownMessage Failed{QStringLiteral("Modification Failed"), Title, MessageIcon::Exclamation};
 
-bool setupOpen(const frmMain &w)
+bool setupOpen(const MainControls &ui)
 {
-    return w.FrameSetup->isVisible() && !w.FrameConnect->isEnabled() && !w.FrameControlPanel->isEnabled();
+    return ui.setup.FrameSetup->isVisible() && !ui.connection.FrameConnect->isEnabled()
+        && !ui.panel.FrameControlPanel->isEnabled();
 }
-bool setupClosed(const frmMain &w)
+bool setupClosed(const MainControls &ui)
 {
-    return !w.FrameSetup->isVisible() && w.FrameConnect->isEnabled() && w.FrameControlPanel->isEnabled();
+    return !ui.setup.FrameSetup->isVisible() && ui.connection.FrameConnect->isEnabled()
+        && ui.panel.FrameControlPanel->isEnabled();
 }
 
 void openSetup(MainWindowFixture &f)
 {
     f.dialogs.inputAnswers.enqueue(QStringLiteral("8261"));
-    click(f.window->cmdSetup);
+    click(f.ui().panel.cmdSetup);
 }
 
 } // namespace
@@ -55,13 +57,13 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         f.dialogs.inputAnswers.enqueue(typed);
-        click(f.window->cmdSetup);
+        click(f.ui().panel.cmdSetup);
         QCOMPARE(f.dialogs.inputsAsked.size(), 1);
         QCOMPARE(f.dialogs.inputsAsked[0].prompt, QStringLiteral("Enter Password"));
         QCOMPARE(f.dialogs.inputsAsked[0].title, QStringLiteral("Setup"));
         QCOMPARE(f.dialogs.inputsAsked[0].defaultText, QStringLiteral("0"));
-        QCOMPARE(setupOpen(*f.window), opens);
-        QCOMPARE(setupClosed(*f.window), !opens);
+        QCOMPARE(setupOpen(f.ui()), opens);
+        QCOMPARE(setupClosed(f.ui()), !opens);
         // A wrong code is met with silence.
         QVERIFY(f.dialogs.messages.isEmpty());
         QCOMPARE(f.port.written(), QByteArray());
@@ -97,14 +99,14 @@ private slots:
         f.startWithDevice();
         f.port.answer("*SN" + serial.toLatin1(), reply);
         openSetup(f);
-        f.window->txtSetup->setText(serial);
-        click(f.window->cmdSetupSend);
+        f.ui().setup.txtSetup->setText(serial);
+        click(f.ui().setup.cmdSetupSend);
         QTest::qWait(50); // a late answer would show here
         QCOMPARE(f.port.written(), written);
         QTEST(f.dialogs.messages, "messages");
         // The frame stays open for another try, and the details are not refreshed.
-        QVERIFY(setupOpen(*f.window));
-        QCOMPARE(f.window->lblSerial->text(), QStringLiteral("Serial No. S123"));
+        QVERIFY(setupOpen(f.ui()));
+        QCOMPARE(f.ui().details.lblSerial->text(), QStringLiteral("Serial No. S123"));
     }
 
     void severalWritesInOneOpening()
@@ -114,10 +116,10 @@ private slots:
         f.port.answer("*SNA001", "OK\r");
         f.port.answer("*SNA002", "FAIL\r");
         openSetup(f);
-        f.window->txtSetup->setText(QStringLiteral("A001"));
-        click(f.window->cmdSetupSend);
-        f.window->txtSetup->setText(QStringLiteral("A002"));
-        click(f.window->cmdSetupSend);
+        f.ui().setup.txtSetup->setText(QStringLiteral("A001"));
+        click(f.ui().setup.cmdSetupSend);
+        f.ui().setup.txtSetup->setText(QStringLiteral("A002"));
+        click(f.ui().setup.cmdSetupSend);
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"*SNA001", "*SNA002"}));
         QCOMPARE(f.dialogs.messages, (QList<ShownMessage>{Modified, Failed}));
     }
@@ -128,8 +130,8 @@ private slots:
         f.startWithDevice();
         f.port.answer("*SNH001", "OK\r");
         openSetup(f);
-        QTimer::singleShot(60, [&] { click(f.window->cmdSetupSend); });
-        click(f.window->cmdSetupSend);
+        QTimer::singleShot(60, [&] { click(f.ui().setup.cmdSetupSend); });
+        click(f.ui().setup.cmdSetupSend);
         QTest::qWait(300);
         QCOMPARE(f.port.commands(), QList<QByteArray>{"*SNH001"});
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{Modified});
@@ -140,14 +142,14 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         openSetup(f);
-        f.window->txtSetup->clear();
-        QTest::keyClicks(f.window->txtSetup, QStringLiteral("Z9Z9"));
-        click(f.window->cmdCancelSetup);
-        QVERIFY(setupClosed(*f.window));
-        QVERIFY(f.window->cmdRun->isEnabled());
+        f.ui().setup.txtSetup->clear();
+        QTest::keyClicks(f.ui().setup.txtSetup, QStringLiteral("Z9Z9"));
+        click(f.ui().setup.cmdCancelSetup);
+        QVERIFY(setupClosed(f.ui()));
+        QVERIFY(f.ui().connection.cmdRun->isEnabled());
         openSetup(f);
-        QVERIFY(setupOpen(*f.window));
-        QCOMPARE(f.window->txtSetup->text(), QStringLiteral("Z9Z9"));
+        QVERIFY(setupOpen(f.ui()));
+        QCOMPARE(f.ui().setup.txtSetup->text(), QStringLiteral("Z9Z9"));
         QCOMPARE(f.port.written(), QByteArray());
     }
 };

@@ -1,8 +1,8 @@
 // The service functions end to end: the real main window on the QSerialPort
 // implementation, talking over a pseudo-terminal to the simulated controller.
-#include "TestHelpers.h"
+#include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
-#include "app/frmMain.h"
+#include "TestHelpers.h"
 #include "app/modMain.h"
 #include "platform/PortMap.h"
 #include "platform/QtSerialPortControl.h"
@@ -35,6 +35,9 @@ struct Tool
         window.Form_Load();
         window.show();
     }
+
+    MainControls &ui() { return MainWindowFixture::ui(window); }
+    const LiveValues &live() { return MainWindowFixture::readings(window).Live; }
 };
 
 ShownMessage message(const char *text, const char *title, MessageIcon icon)
@@ -61,14 +64,14 @@ private slots:
         PtyServer server(config);
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         Tool tool(server.devicePath());
-        QVERIFY(tool.window.link.DeviceFound);
+        QVERIFY(MainWindowFixture::link(tool.window).DeviceFound);
 
-        tool.window.RemoteSetpoint = 420;
+        MainWindowFixture::remote(tool.window).RemoteSetpoint = 420;
         for (int i = 0; i < 5; ++i)
-            click(tool.window.cmdUp);
-        QCOMPARE(tool.window.RemoteSetpointText, QStringLiteral("0425"));
+            click(tool.ui().dial.cmdUp);
+        QCOMPARE(MainWindowFixture::remote(tool.window).RemoteSetpointText, QStringLiteral("0425"));
 
-        click(tool.window.cmdRemoteControl);
+        click(tool.ui().panel.cmdRemoteControl);
         const ShownMessage on = message("Remote Control Mode ON", "Remote Control", MessageIcon::Information);
         QCOMPARE(tool.dialogs.messages, QList<ShownMessage>{on});
         QVERIFY(server.model().remoteControl());
@@ -76,22 +79,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(server.model().pvReading() - 425) <= 20, 15000);
         // The tool asks for the live record with every setpoint: the PV box
         // follows the valve to the dial's setpoint, shown as current.
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(tool.window.txtPV->text().toDouble() - 42.5) <= 2.0, 3000);
-        QCOMPARE(tool.window.Live.sp.raw, int16_t(425));
-        QCOMPARE(tool.window.txtPV->palette().color(QPalette::Base), QColor(128, 255, 128));
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(tool.ui().values.txtPV->text().toDouble() - 42.5) <= 2.0, 3000);
+        QCOMPARE(tool.live().sp.raw, int16_t(425));
+        QCOMPARE(tool.ui().values.txtPV->palette().color(QPalette::Base), QColor(128, 255, 128));
 
-        click(tool.window.cmdRemoteControl);
+        click(tool.ui().panel.cmdRemoteControl);
         const ShownMessage off = message("Remote Control Mode OFF", "Remote Control", MessageIcon::Information);
         QCOMPARE(tool.dialogs.messages, (QList<ShownMessage>{on, off}));
         QVERIFY(!server.model().remoteControl());
 
         // Scanning reads PV back where the setpoint took it, and SP from the
         // controller's own signal again.
-        click(tool.window.cmdRun);
-        QTRY_COMPARE(tool.window.Live.sp.raw, int16_t(0));
-        click(tool.window.cmdRun);
-        QVERIFY2(qAbs(tool.window.Live.pv.raw - 425) <= 30, qPrintable(tool.window.Live.pv.text));
-        QCOMPARE(tool.window.Live.sp.raw, int16_t(0));
+        click(tool.ui().connection.cmdRun);
+        QTRY_COMPARE(tool.live().sp.raw, int16_t(0));
+        click(tool.ui().connection.cmdRun);
+        QVERIFY2(qAbs(tool.live().pv.raw - 425) <= 30, qPrintable(tool.live().pv.text));
+        QCOMPARE(tool.live().sp.raw, int16_t(0));
     }
 
     void serialNumberWriteShowsInTheNextIdentification()
@@ -99,22 +102,22 @@ private slots:
         PtyServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         auto tool = std::make_unique<Tool>(server.devicePath());
-        QCOMPARE(tool->window.lblSerial->text(), QStringLiteral("Serial No. S123"));
+        QCOMPARE(tool->ui().details.lblSerial->text(), QStringLiteral("Serial No. S123"));
 
         tool->dialogs.inputAnswers.enqueue(QStringLiteral("8261"));
-        click(tool->window.cmdSetup);
-        QVERIFY(tool->window.FrameSetup->isVisible());
-        tool->window.txtSetup->setText(QStringLiteral("E2E9"));
-        click(tool->window.cmdSetupSend);
+        click(tool->ui().panel.cmdSetup);
+        QVERIFY(tool->ui().setup.FrameSetup->isVisible());
+        tool->ui().setup.txtSetup->setText(QStringLiteral("E2E9"));
+        click(tool->ui().setup.cmdSetupSend);
         QCOMPARE(tool->dialogs.messages,
                  QList<ShownMessage>{message("Serial Number Modified", "Edit SN", MessageIcon::Information)});
         // This run keeps showing what the controller reported at start.
-        QCOMPARE(tool->window.lblSerial->text(), QStringLiteral("Serial No. S123"));
+        QCOMPARE(tool->ui().details.lblSerial->text(), QStringLiteral("Serial No. S123"));
 
         tool.reset(); // the port goes with the window
         Tool next(server.devicePath());
         QCOMPARE(next.data.SerialNo, QStringLiteral("E2E9"));
-        QCOMPARE(next.window.lblSerial->text(), QStringLiteral("Serial No. E2E9"));
+        QCOMPARE(next.ui().details.lblSerial->text(), QStringLiteral("Serial No. E2E9"));
     }
 
     void outputCalibrationDrivesAndStoresTheOutput()
@@ -122,7 +125,7 @@ private slots:
         PtyServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         Tool tool(server.devicePath());
-        click(tool.window.cmdCalibrate);
+        click(tool.ui().panel.cmdCalibrate);
 
         bool heldWhileOpen = false;
         int trialAfterStep = -1;
@@ -137,7 +140,7 @@ private slots:
             trialAfterStep = server.model().outputTrial();
             click(w->cmdExit);
         });
-        click(tool.window.cmdCalibOut[0]);
+        click(tool.ui().calibration.cmdCalibOut[0]);
         QVERIFY(heldWhileOpen);
         QCOMPARE(trialAfterStep, 60);
         QCOMPARE(server.model().parameters().Cout50, int16_t(60));

@@ -1,7 +1,7 @@
 // The in-process serial-port control to the simulated controller, as
 // `velmora --simulate` uses it.
+#include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
-#include "app/frmMain.h"
 #include "app/modMain.h"
 #include "sim/SimulatedSerialPort.h"
 
@@ -134,30 +134,33 @@ private slots:
         SimulatedSerialPort port;
         ScriptedDialogs dialogs;
         frmMain window(data, port, dialogs);
+        const MainControls &ui = MainWindowFixture::ui(window);
+        const LiveValues &live = MainWindowFixture::readings(window).Live;
         window.Form_Load();
         window.show();
 
-        QCOMPARE(window.lblUSB->text(), QStringLiteral("USB Port: 1 (simulated)"));
-        QCOMPARE(window.lblConnect->text(), QStringLiteral("Connected"));
-        QCOMPARE(window.lblModel->text(), QStringLiteral("Model No. DMK0-0042"));
-        QCOMPARE(window.lblSerial->text(), QStringLiteral("Serial No. S123"));
-        QCOMPARE(window.lblVersion->text(), QStringLiteral("Version V4.1"));
-        QVERIFY(window.cmdRun->isEnabled());
+        QCOMPARE(ui.connection.lblUSB->text(), QStringLiteral("USB Port: 1 (simulated)"));
+        QCOMPARE(ui.connection.lblConnect->text(), QStringLiteral("Connected"));
+        QCOMPARE(ui.details.lblModel->text(), QStringLiteral("Model No. DMK0-0042"));
+        QCOMPARE(ui.details.lblSerial->text(), QStringLiteral("Serial No. S123"));
+        QCOMPARE(ui.details.lblVersion->text(), QStringLiteral("Version V4.1"));
+        QVERIFY(ui.connection.cmdRun->isEnabled());
 
-        QTest::mouseClick(window.cmdRun, Qt::LeftButton);
-        QCOMPARE(window.cmdRun->text(), QStringLiteral("Stop"));
+        QTest::mouseClick(ui.connection.cmdRun, Qt::LeftButton);
+        QCOMPARE(ui.connection.cmdRun->text(), QStringLiteral("Stop"));
         QTest::qWait(800);
-        QTest::mouseClick(window.cmdRun, Qt::LeftButton);
-        QCOMPARE(window.cmdRun->text(), QStringLiteral("Scan"));
+        QTest::mouseClick(ui.connection.cmdRun, Qt::LeftButton);
+        QCOMPARE(ui.connection.cmdRun->text(), QStringLiteral("Scan"));
 
         // The piston starts at 50 % and the signal at 0 %: PV is on its way down.
-        QCOMPARE(window.Live.sp.text, QStringLiteral("0.0"));
-        QVERIFY(window.Live.pv.raw > 0 && window.Live.pv.raw < 500);
-        QVERIFY(window.Live.downValveOn);
-        QCOMPARE(window.Live.er.raw, int16_t(window.Live.sp.raw - window.Live.pv.raw));
-        QVERIFY(window.Live.lv.raw > 600); // the level rises as the piston comes down
-        QVERIFY(window.Trend[TrendBuffer::TrendLength].pv > 0);
-        QVERIFY(window.Trend[TrendBuffer::TrendLength - 1].pv > 0);
+        QCOMPARE(live.sp.text, QStringLiteral("0.0"));
+        QVERIFY(live.pv.raw > 0 && live.pv.raw < 500);
+        QVERIFY(live.downValveOn);
+        QCOMPARE(live.er.raw, int16_t(live.sp.raw - live.pv.raw));
+        QVERIFY(live.lv.raw > 600); // the level rises as the piston comes down
+        const TrendBuffer &trend = MainWindowFixture::recorder(window).Trend;
+        QVERIFY(trend[TrendBuffer::TrendLength].pv > 0);
+        QVERIFY(trend[TrendBuffer::TrendLength - 1].pv > 0);
     }
 };
 

@@ -3,9 +3,9 @@
 // ports: a device given by path (here a velmora-sim started by hand, also
 // through a link) and a record file with no device at all.
 #include "BuiltPrograms.h"
+#include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Startup.h"
-#include "app/frmMain.h"
 #include "app/modMain.h"
 #include "platform/PortMap.h"
 #include "platform/SerialPortControl.h"
@@ -144,14 +144,15 @@ private slots:
         ScriptedDialogs dialogs;
         {
             frmMain window(data, *port, dialogs);
+            const MainControls &ui = MainWindowFixture::ui(window);
             window.Form_Load();
             const QString name = throughLink ? QStringLiteral("actuator") : terminal.mid(5);
-            QCOMPARE(window.lblUSB->text(), QStringLiteral("USB Port: 1 (%1)").arg(name));
-            QCOMPARE(window.lblConnect->text(), QStringLiteral("Connected"));
-            QCOMPARE(window.lblModel->text(), QStringLiteral("Model No. DMK0-0042"));
-            QCOMPARE(window.lblSerial->text(), QStringLiteral("Serial No. S123"));
-            QCOMPARE(window.lblVersion->text(), QStringLiteral("Version V4.1"));
-            QVERIFY(window.cmdRun->isEnabled());
+            QCOMPARE(ui.connection.lblUSB->text(), QStringLiteral("USB Port: 1 (%1)").arg(name));
+            QCOMPARE(ui.connection.lblConnect->text(), QStringLiteral("Connected"));
+            QCOMPARE(ui.details.lblModel->text(), QStringLiteral("Model No. DMK0-0042"));
+            QCOMPARE(ui.details.lblSerial->text(), QStringLiteral("Serial No. S123"));
+            QCOMPARE(ui.details.lblVersion->text(), QStringLiteral("Version V4.1"));
+            QVERIFY(ui.connection.cmdRun->isEnabled());
         }
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
@@ -171,14 +172,15 @@ private slots:
         modMain data;
         ScriptedDialogs dialogs;
         frmMain window(data, *port, dialogs);
+        const MainControls &ui = MainWindowFixture::ui(window);
         window.Form_Load();
         // There is no port to try.
         port->setCommPort(1);
         QVERIFY(!port->open());
         window.show();
-        QCOMPARE(window.lblUSB->text(), QStringLiteral("USB Port: Not Found"));
-        QVERIFY(!window.cmdRun->isEnabled());
-        QVERIFY(!window.FrameControlPanel->isEnabled());
+        QCOMPARE(ui.connection.lblUSB->text(), QStringLiteral("USB Port: Not Found"));
+        QVERIFY(!ui.connection.cmdRun->isEnabled());
+        QVERIFY(!ui.panel.FrameControlPanel->isEnabled());
 
         QVERIFY(window.OpenReport(path));
         auto *report = window.findChild<frmHistory *>();

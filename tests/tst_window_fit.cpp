@@ -109,8 +109,8 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithDevice();
-        f.window->cmdSetup->setEnabled(true);
-        f.window->FrameSetup->show();
+        f.ui().panel.cmdSetup->setEnabled(true);
+        f.ui().setup.FrameSetup->show();
         f.window->resize(560, 360);
         QApplication::processEvents();
         auto *scroll = f.window->findChild<QScrollArea *>();
@@ -132,16 +132,16 @@ private slots:
         f.startWithDevice();
         f.window->resize(clientOn({800, 600}));
         QApplication::processEvents();
-        const QSize chart = f.window->pic->size();
-        const QSize dial = f.window->picDial->size();
-        const QSize actuator = f.window->picActuator->size();
+        const QSize chart = f.ui().trend.pic->size();
+        const QSize dial = f.ui().dial.picDial->size();
+        const QSize actuator = f.ui().actuator.picActuator->size();
         f.window->resize(1600, 1000);
         QApplication::processEvents();
-        QVERIFY(f.window->pic->width() > chart.width() && f.window->pic->height() > chart.height());
-        QVERIFY(f.window->picDial->width() > dial.width());
-        QVERIFY(f.window->picActuator->height() > actuator.height());
+        QVERIFY(f.ui().trend.pic->width() > chart.width() && f.ui().trend.pic->height() > chart.height());
+        QVERIFY(f.ui().dial.picDial->width() > dial.width());
+        QVERIFY(f.ui().actuator.picActuator->height() > actuator.height());
         // The dial stays round.
-        QCOMPARE(f.window->picDial->width(), f.window->picDial->height());
+        QCOMPARE(f.ui().dial.picDial->width(), f.ui().dial.picDial->height());
     }
 
     void mainWindowOpensInsideTheScreen()

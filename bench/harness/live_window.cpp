@@ -14,7 +14,6 @@
 // where clicks land harmlessly.
 #include "app/frmMain.h"
 #include "app/modMain.h"
-#include "platform/PictureBox.h"
 #include "platform/PortMap.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtSerialPortControl.h"
@@ -25,7 +24,6 @@
 #include <QInputEvent>
 #include <QSocketNotifier>
 #include <QTimer>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -148,7 +146,8 @@ int main(int argc, char *argv[])
         timer.start();
     }
     QTimer::singleShot(200, &window, [&window] {
-        const QPoint middle = window.pic->mapToGlobal(window.pic->rect().center());
+        const QWidget *chart = window.trendChart();
+        const QPoint middle = chart->mapToGlobal(chart->rect().center());
         std::printf("chart %d %d\n", middle.x(), middle.y());
         std::fflush(stdout);
     });
@@ -158,7 +157,7 @@ int main(int argc, char *argv[])
     if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 1;
     report.write("lines " + QByteArray::number(port.lines) + "\n");
-    report.write("unhandled " + QByteArray::number(window.link.RxBuffer.pending().count('\r')) + "\n");
+    report.write("unhandled " + QByteArray::number(window.link().RxBuffer.pending().count('\r')) + "\n");
     report.write("press_ms " + joined(input.pressMs) + "\n");
     report.write("timer_late_ms " + joined(timer.lateMs) + "\n");
     return status;

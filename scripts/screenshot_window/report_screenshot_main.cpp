@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
     window.Form_Load();
     window.show();
     wait(300);
-    window.cmdReport->click();
+    window.cmdReport_Click();
     frmHistory *report = window.findChild<frmHistory *>();
     if (!report) {
         std::fprintf(stderr, "velmora-report-screenshot: the report window did not open\n");

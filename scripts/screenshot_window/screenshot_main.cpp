@@ -15,7 +15,6 @@
 #include "sim/SimulatedSerialPort.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QScreen>
 #include <QEventLoop>
 #include <QTimer>
@@ -42,7 +41,7 @@ int grabScreen(double seconds, const QString &output)
     placement::centreOnScreen(window);
     window.show();
     wait(300);
-    window.cmdRun->click();
+    window.cmdRun_Click();
     wait(int(seconds * 1000));
     const QPixmap screen = window.screen()->grabWindow(0);
     if (!screen.save(output)) {
@@ -79,8 +78,8 @@ int main(int argc, char *argv[])
     window.resize(args.at(3).toInt(), args.at(4).toInt());
     window.show();
     wait(300);
-    if (window.cmdRun->isEnabled())
-        window.cmdRun->click();
+    if (window.link().isConnected())
+        window.cmdRun_Click();
     else
         std::fprintf(stderr, "velmora-screenshot: no device found; grabbing the idle window\n");
     wait(scanMs);

@@ -1,5 +1,7 @@
 #pragma once
-// The real main window, offscreen, on a scripted port with scripted dialogs.
+// The real main window, offscreen, on a scripted port with scripted dialogs,
+// and the one way tests reach the window's inside: frmMain names this fixture
+// its friend.
 #include "ManualClock.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedSerialPort.h"
@@ -32,4 +34,26 @@ struct MainWindowFixture
     void sample();
     // Handles events for `ms` milliseconds of real time.
     static void run(int ms);
+
+    // The inside of a window, to read and to set; tests that build their own
+    // window (on a real or simulated port) use these.
+    static MainControls &ui(frmMain &w) { return w.ui; }
+    static SerialLink &link(frmMain &w) { return w.m_link; }
+    // Live, Sampling, LevelAge
+    static auto &readings(frmMain &w) { return w.readings; }
+    // Trend, Paused, Recording, RecordingSaved
+    static auto &recorder(frmMain &w) { return w.recorder; }
+    // RemoteSetpoint, RemoteSetpointText, DialLastX
+    static auto &remote(frmMain &w) { return w.remote; }
+    static ActuatorGeometry &geometry(frmMain &w) { return w.Geometry; }
+    static bool &paramsReceived(frmMain &w) { return w.ParamsReceived; }
+
+    // The same for this fixture's window.
+    MainControls &ui() { return ui(*window); }
+    SerialLink &link() { return link(*window); }
+    auto &readings() { return readings(*window); }
+    auto &recorder() { return recorder(*window); }
+    auto &remote() { return remote(*window); }
+    ActuatorGeometry &geometry() { return geometry(*window); }
+    bool &paramsReceived() { return paramsReceived(*window); }
 };
