@@ -5,10 +5,13 @@
 //   render-window SCREEN.png FULL.png
 //
 // SCREEN.png is read back from the X server after the window has painted the
-// records one by one; FULL.png is the window painted afresh in one go.
+// records one by one; FULL.png is the window painted afresh in one go. The
+// window's clock moves by one sample period per record, so the same records
+// always make the same trend, however busy the machine.
 #include "app/frmMain.h"
 #include "app/modMain.h"
 #include "bench/NoDialogs.h"
+#include "platform/Clock.h"
 #include "platform/SerialPortControl.h"
 
 #include <QApplication>
@@ -44,6 +47,13 @@ private:
     bool m_open = false;
 };
 
+class StepClock final : public Clock
+{
+public:
+    qint64 nowMs() const override { return now; }
+    qint64 now = 1'000'000;
+};
+
 void wait(int ms)
 {
     QEventLoop loop;
@@ -77,7 +87,9 @@ int main(int argc, char *argv[])
     FixedPort port;
     modMain data;
     NoDialogs dialogs;
+    StepClock clock;
     frmMain window(data, port, dialogs);
+    window.setClock(clock);
     window.Form_Load();
     window.resize(1010, 640);
     window.move(0, 0);
@@ -86,6 +98,8 @@ int main(int argc, char *argv[])
 
     for (int n = 0; n < 160; ++n) {
         port.receive(liveRecord(n) + (n % 4 == 0 ? "A  " + QByteArray::number(600 + n) + "," + (n % 8 ? "1" : "0") + "\r" : ""));
+        clock.now += 100;
+        window.tmrSample_Timer();
         wait(n % 10 == 0 ? 30 : 3);
     }
     wait(600); // lamps back to idle, a display refresh, everything painted
