@@ -73,6 +73,27 @@ protected:
     }
 };
 
+// A lamp in a window that has painted nothing for a few frames, its paints
+// counted from then on.
+struct QuietLamp
+{
+    QWidget window;
+    Shape *lamp = new Shape(ShapeKind::Circle, QColor(192, 192, 192), &window);
+    PaintCounter counter;
+
+    bool shown()
+    {
+        window.resize(100, 100);
+        lamp->setGeometry(10, 10, 20, 20);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        QTest::qWait(4 * frame::IntervalMs);
+        lamp->installEventFilter(&counter);
+        return true;
+    }
+};
+
 } // namespace
 
 class tst_PicturePainting : public QObject
@@ -243,42 +264,28 @@ private slots:
 
     void aFlashingLampRepaintsOnceAFrame()
     {
-        QWidget window;
-        window.resize(100, 100);
-        auto *lamp = new Shape(ShapeKind::Circle, QColor(192, 192, 192), &window);
-        lamp->setGeometry(10, 10, 20, 20);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(4 * frame::IntervalMs);
-        PaintCounter counter;
-        lamp->installEventFilter(&counter);
+        QuietLamp quiet;
+        QVERIFY(quiet.shown());
         // A burst of received lines: green and back, many times within a frame.
         for (int i = 0; i < 100; ++i)
-            lamp->setFillColor(i % 2 ? QColor(192, 192, 192) : QColor(0, 255, 0));
-        QCOMPARE(counter.paints, 0);
-        waitForFrame(lamp);
-        QCOMPARE(counter.paints, 1);
-        QCOMPARE(lamp->fillColor(), QColor(192, 192, 192));
+            quiet.lamp->setFillColor(i % 2 ? QColor(192, 192, 192) : QColor(0, 255, 0));
+        QCOMPARE(quiet.counter.paints, 0);
+        waitForFrame(quiet.lamp);
+        QCOMPARE(quiet.counter.paints, 1);
+        QCOMPARE(quiet.lamp->fillColor(), QColor(192, 192, 192));
     }
 
     void aChangeAfterAQuietSpellPaintsInTheSamePass()
     {
-        QWidget window;
-        window.resize(100, 100);
-        auto *lamp = new Shape(ShapeKind::Circle, QColor(192, 192, 192), &window);
-        lamp->setGeometry(10, 10, 20, 20);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(4 * frame::IntervalMs);
-        PaintCounter counter;
-        lamp->installEventFilter(&counter);
+        QuietLamp quiet;
+        QVERIFY(quiet.shown());
         // No frame for a while: the flash is painted by the event loop's next
         // pass, without waiting for a frame timer.
-        lamp->setFillColor(QColor(0, 255, 0));
-        QVERIFY(frame::isPending(lamp));
+        quiet.lamp->setFillColor(QColor(0, 255, 0));
+        QVERIFY(frame::isPending(quiet.lamp));
         QCoreApplication::processEvents();
-        QCOMPARE(counter.paints, 1);
-        QVERIFY(!frame::isPending(lamp));
+        QCOMPARE(quiet.counter.paints, 1);
+        QVERIFY(!frame::isPending(quiet.lamp));
     }
 
     void aKeptLampFaceEqualsAFreshPaint_data()
