@@ -114,7 +114,11 @@ void frmMain::Form_Load()
     readings.Live = LiveValues();
     Plot();
     // The display is ready: its timers may tick from here on, also while
-    // Connect waits for answers.
+    // Connect waits for answers. The sample tick restarts with them, so that
+    // every other refresh falls in the same wake-up, and the same frame, as a
+    // sample.
+    ui.timers.tmrSample->setEnabled(false);
+    ui.timers.tmrSample->setEnabled(true);
     ui.timers.tmrDisp->setEnabled(true);
     ui.timers.tmrRecLabel->setEnabled(true);
     Connect();
