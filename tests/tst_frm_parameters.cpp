@@ -171,6 +171,7 @@ private slots:
             return shown;
         };
 
+        // clang-format off
         QTest::newRow("two fields and a short password")
             << BoxEdits{{1, "0.04"}, {11, "500"}} << "123"
             << QList<ShownMessage>{outOfRange("Coarse Control Down:"), outOfRange("Pressure Pump OFF:"),
@@ -185,6 +186,7 @@ private slots:
         QTest::newRow("too large for 16 bits") << BoxEdits{{0, "5000"}, {10, "70000"}} << "0429"
                                                << QList<ShownMessage>{outOfRange("Coarse Control Up:"), outOfRange("Pressure Pump ON:")}
                                                << with({{0, "5000"}, {10, "70000"}});
+        // clang-format on
 
         BoxEdits empty;
         QList<ShownMessage> everyField;
@@ -194,8 +196,10 @@ private slots:
                 everyField << outOfRange(ParameterFields[i].label);
         }
         everyField << password("Password has to be of 4 numericals");
+        // clang-format off
         QTest::newRow("every box empty: all but Pressure @4mA")
             << empty << "" << everyField << QStringList{"0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0", "0", "0", "0", "0", "0"};
+        // clang-format on
     }
     void modifyRefuses()
     {
@@ -341,6 +345,7 @@ private slots:
         QTest::addColumn<bool>("uploadEnabled");
 
         const QStringList refused;
+        // clang-format off
         QTest::newRow("no surrounding quotes: only up to the first comma")
             << QByteArray("{'ModelNo': 'DMK--0042', 'CoarseControlUp': '15'}\r\n") << refused << 0 << "" << false;
         QTest::newRow("bare numbers")
@@ -368,6 +373,7 @@ private slots:
             << refused << 0 << "" << false;
         QTest::newRow("script code") << QByteArray("\"{'ModelNo': (function(){ return 'DMK--0042'; })()}\"") << refused
                                      << 0 << "" << false;
+        // clang-format on
     }
     void loadFiles()
     {
@@ -479,10 +485,12 @@ private slots:
         QVERIFY(!form->isVisible());
         QVERIFY(data.UploadRequested);
         ParameterSet expected = sampleParameterSet();
+        // clang-format off
         expected.SPZero = 301; expected.SPSpan = 3801; expected.PVZero = 311; expected.PVSpan = 3791;
         expected.LVZero = 6; expected.LVSpan = 4001; expected.CoarseControlUp = 15; expected.CoarseControlDn = 17;
         expected.FineControlUp = 7; expected.FineControlDn = 8; expected.OilLevelAlarm = 251;
         expected.AlarmHysteresis = 21; expected.PulseDelay = 26; expected.SPFail = 0; expected.PVFail = 1;
+        // clang-format on
         expected.pswd = {9, 8, 7, 6};
         QCOMPARE(data.ParameterSet, expected); // CoutZero and the rest as the controller reported them
         QCOMPARE(data.PendingUpload, params::BuildParameterUpload(expected, true));
@@ -493,10 +501,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("named");
+        // clang-format off
         QTest::newRow("word above 32767")
             << QByteArray("\"{'ModelNo': 'DMK--0042', 'CoarseControlUp': 40000, 'pswd': '1234'}\"") << "CoarseControlUp";
         QTest::newRow("three-digit password") << QByteArray("\"{'ModelNo': 'DMK--0042', 'pswd': '123'}\"") << "pswd";
         QTest::newRow("password of letters") << QByteArray("\"{'ModelNo': 'DMK--0042', 'pswd': 'abcd'}\"") << "pswd";
+        // clang-format on
     }
     void uploadRefusesValuesThatDoNotFit()
     {

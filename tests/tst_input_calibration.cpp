@@ -99,11 +99,13 @@ private slots:
     {
         QTest::addColumn<QList<QByteArray>>("replies");
         QTest::addColumn<QList<ShownMessage>>("messages");
+        // clang-format off
         QTest::newRow("OK") << QList<QByteArray>{"OK\r"} << QList<ShownMessage>{Success};
         QTest::newRow("FAIL") << QList<QByteArray>{"FAIL\r"} << QList<ShownMessage>{Failure};
         QTest::newRow("FAIL, then OK: success first") << QList<QByteArray>{"FAIL\r", "OK\r"}
                                                       << QList<ShownMessage>{Success, Failure};
         QTest::newRow("no answer") << QList<QByteArray>{} << QList<ShownMessage>{};
+        // clang-format on
     }
     void answerIsReportedAfterTheWait()
     {

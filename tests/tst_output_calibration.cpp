@@ -75,8 +75,10 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("feedbackMode");
+        // clang-format off
         QTest::newRow("Calibrate Output") << 0 << "Calibrate Output" << "50" << false;
         QTest::newRow("Calibrate Feedback") << 1 << "Calibrate Feedback" << "3300" << true;
+        // clang-format on
     }
     void opensInTheChosenMode()
     {
@@ -193,6 +195,7 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QList<ShownMessage>>("messages");
+        // clang-format off
         QTest::newRow("0% = 4mA, OK") << 0 << 0 << QByteArray("OK\r") << QByteArray("%Q03200\r")
                                       << QList<ShownMessage>{Success};
         QTest::newRow("Output 50% = 12mA, FAIL") << 0 << 2 << QByteArray("FAIL\r") << QByteArray("%Q23200\r")
@@ -201,6 +204,7 @@ private slots:
                                                   << QList<ShownMessage>{Success};
         QTest::newRow("Feedback 25% = 8mA, no answer") << 1 << 1 << QByteArray() << QByteArray("%U1E40C\r")
                                                        << QList<ShownMessage>{};
+        // clang-format on
     }
     void storeButtonsSendAndReport()
     {

@@ -102,6 +102,7 @@ private slots:
         using namespace params;
         QTest::addColumn<QString>("password");
         QTest::addColumn<QStringList>("messages");
+        // clang-format off
         QTest::newRow("four digits") << "0429" << QStringList();
         QTest::newRow("three digits") << "123" << QStringList{PasswordLengthMessage};
         QTest::newRow("five digits") << "12345" << QStringList{PasswordLengthMessage};
@@ -113,6 +114,7 @@ private slots:
         QTest::newRow("a sign") << "-123" << QStringList{PasswordDigitMessage};
         QTest::newRow("full-width digits")
             << QString::fromUtf8("\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93\xEF\xBC\x94") << QStringList(4, PasswordDigitMessage);
+        // clang-format on
     }
     void password()
     {

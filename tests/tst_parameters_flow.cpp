@@ -15,9 +15,9 @@
 namespace {
 
 // The first 58 bytes of sampleParameterSet(), as the controller sends them and as an
-// unchanged Modify writes them back.
-const QByteArray SamplePayload =
-    "2C01D80E3601CE0E0500A00F0F000500FA0014000004020910000600190001026400FF7F0200030004000700080001000000A000140028005000";
+// unchanged Modify writes them back; the second line starts at CoutZero (offset 32).
+const QByteArray SamplePayload = "2C01D80E3601CE0E0500A00F0F000500FA001400000402091000060019000102"
+                                 "6400FF7F0200030004000700080001000000A000140028005000";
 
 QByteArray blockReply(const QByteArray &payload)
 {
@@ -138,6 +138,7 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("replies");
         QTest::addColumn<int>("firstDelay");
         QTest::addColumn<QList<ShownMessage>>("messages");
+        // clang-format off
         QTest::newRow("OK") << QList<QByteArray>{"OK"} << 20 << QList<ShownMessage>{Success};
         QTest::newRow("OK with more text") << QList<QByteArray>{"OK P1"} << 20 << QList<ShownMessage>{Success};
         QTest::newRow("FAIL") << QList<QByteArray>{"FAIL"} << 20 << QList<ShownMessage>{Failure};
@@ -146,6 +147,7 @@ private slots:
                                                      << QList<ShownMessage>{Success, Failure};
         QTest::newRow("no answer") << QList<QByteArray>{} << 20 << QList<ShownMessage>{};
         QTest::newRow("answer after the wait") << QList<QByteArray>{"OK"} << 700 << QList<ShownMessage>{};
+        // clang-format on
     }
     void modifySendsAndReports()
     {

@@ -169,6 +169,7 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<Samples>("expected");
         const Samples fractions{{0.7f, 0.7f}};
+        // clang-format off
         QTest::newRow("with a leading 0") << QByteArray("1\r\n0.7,0.7\r\n") << fractions;
         QTest::newRow("without a leading 0") << QByteArray("1\r\n.7,.7\r\n") << fractions;
         QTest::newRow("negative without 0") << QByteArray("1\r\n-.5,-0.5\r\n") << Samples{{-0.5f, -0.5f}};
@@ -184,6 +185,7 @@ private slots:
         QTest::newRow("blanks beyond a chunk") << QByteArray("1\r\n") + QByteArray(200000, ' ') + "1,\r\n" + QByteArray(70000, '\n') + "2"
                                                << Samples{{1, 2}};
         QTest::newRow("more than announced") << QByteArray("1\r\n1,2\r\n3,4\r\nnot read") << Samples{{1, 2}};
+        // clang-format on
     }
     void readsLeniently()
     {
