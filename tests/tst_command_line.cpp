@@ -99,8 +99,8 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QStringList>("out");   // texts standard output holds
-        QTest::addColumn<QStringList>("err");   // texts standard error holds
+        QTest::addColumn<QStringList>("out"); // texts standard output holds
+        QTest::addColumn<QStringList>("err"); // texts standard error holds
 
         const QString version = QStringLiteral(VELMORA_VERSION);
         const QStringList options{"--simulate", "--port <device>", "--report <file>", "--help", "--version"};

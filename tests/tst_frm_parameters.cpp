@@ -1,8 +1,8 @@
 // The parameter-list window on its own, offscreen, with scripted dialogs:
 // opening, Modify with its messages, Save, Load, Upload and JsonGet.
-#include "TestHelpers.h"
 #include "SampleParameters.h"
 #include "ScriptedDialogs.h"
+#include "TestHelpers.h"
 #include "app/modMain.h"
 #include "params/ParameterFields.h"
 #include "params/ParameterFile.h"
@@ -84,7 +84,8 @@ private slots:
     {
         open();
         QCOMPARE(form->windowTitle(), QStringLiteral("Parameter List"));
-        QCOMPARE(boxTexts(*form), (QStringList{"1.5", "1.6", "0.5", "0.6", "25.0", "2.0", "25", "0", "160", "20", "40", "80"}));
+        QCOMPARE(boxTexts(*form),
+                 (QStringList{"1.5", "1.6", "0.5", "0.6", "25.0", "2.0", "25", "0", "160", "20", "40", "80"}));
         QCOMPARE(form->txtPassWord->text(), QStringLiteral("0429"));
         QCOMPARE(form->cmbSPFail->count(), 3);
         QCOMPARE(form->cmbSPFail->itemText(2), QStringLiteral("Down Valve ON"));
@@ -258,7 +259,8 @@ private slots:
         const QString file = path("pump.par");
         save(file);
         const QByteArray bytes = fileContents(file);
-        QVERIFY(bytes.startsWith("\"{'ModelNo': 'DMK--0042', 'SerialNo': 'S123', 'VersionNo': 'V4.1', 'SPZero': '300', "));
+        QVERIFY(
+            bytes.startsWith("\"{'ModelNo': 'DMK--0042', 'SerialNo': 'S123', 'VersionNo': 'V4.1', 'SPZero': '300', "));
         QVERIFY(bytes.endsWith("'PressureLow': '20', 'PressurePumpOn': '40', 'PressurePumpOff': '80'}\"\r\n"));
         QVERIFY(bytes.contains("'CoarseControlUp': '15'"));
         QCOMPARE(bytes.count('\n'), 1);
@@ -398,7 +400,8 @@ private slots:
             const ShownMessage message = dialogs.messages.first();
             QCOMPARE(message.title, QStringLiteral("Settings"));
             QCOMPARE(message.icon, MessageIcon::Exclamation);
-            QVERIFY2(message.text.startsWith(QLatin1Char('"') + path("f.par") + QLatin1Char('"')), qPrintable(message.text));
+            QVERIFY2(message.text.startsWith(QLatin1Char('"') + path("f.par") + QLatin1Char('"')),
+                     qPrintable(message.text));
             QVERIFY2(message.text.split(u'\n').value(1).size() > 3, qPrintable(message.text));
             return;
         }
@@ -427,7 +430,8 @@ private slots:
 
     void loadBareNumbersComeBackAsDecimalText()
     {
-        writeFile(path("n.par"), "\"{'ModelNo': 'DMK--0042', 'SPZero': 300, 'SPSpan': 1.50, 'PVZero': -0, 'PulseDelay': 30}\"");
+        writeFile(path("n.par"),
+                  "\"{'ModelNo': 'DMK--0042', 'SPZero': 300, 'SPSpan': 1.50, 'PVZero': -0, 'PulseDelay': 30}\"");
         open();
         load(path("n.par"));
         QCOMPARE(form->FileValues.value(QStringLiteral("SPZero")), QStringLiteral("300"));
@@ -469,11 +473,12 @@ private slots:
 
     void uploadSendsTheFileValuesNotTheBoxes()
     {
-        writeFile(path("u.par"), "\"{'ModelNo': 'DMK--0042', 'SPZero': '301', 'SPSpan': '3801', 'PVZero': '311', "
-                                 "'PVSpan': '3791', 'LVZero': '6', 'LVSpan': '4001', 'CoarseControlUp': '15', "
-                                 "'CoarseControlDn': '17', 'FineControlUp': '7', 'FineControlDn': '8', "
-                                 "'OilLevelAlarm': '251', 'AlarmHysteresis': '21', 'PulseDelay': '26', "
-                                 "'SPFail': '0', 'PVFail': '1', 'pswd': '9876', 'CoutZero': '999'}\"");
+        writeFile(path("u.par"),
+                  "\"{'ModelNo': 'DMK--0042', 'SPZero': '301', 'SPSpan': '3801', 'PVZero': '311', "
+                  "'PVSpan': '3791', 'LVZero': '6', 'LVSpan': '4001', 'CoarseControlUp': '15', "
+                  "'CoarseControlDn': '17', 'FineControlUp': '7', 'FineControlDn': '8', "
+                  "'OilLevelAlarm': '251', 'AlarmHysteresis': '21', 'PulseDelay': '26', "
+                  "'SPFail': '0', 'PVFail': '1', 'pswd': '9876', 'CoutZero': '999'}\"");
         data.ParameterSet.CoarseControlUp = 40;
         open();
         load(path("u.par"));
@@ -567,7 +572,8 @@ private slots:
     void closingReleasesTheFileReading()
     {
         QFETCH(QString, how);
-        QVERIFY(params::WriteParameterFile(path("r.par"), params::BuildFileText(sampleParameterSet(), {Model, {}, {}})));
+        QVERIFY(
+            params::WriteParameterFile(path("r.par"), params::BuildFileText(sampleParameterSet(), {Model, {}, {}})));
         open();
         load(path("r.par"));
         QVERIFY(form->ScriptHost);

@@ -179,7 +179,8 @@ private slots:
         QTest::newRow("one key six thousand times") << sameKey + QStringLiteral("'a': 1})") << true;
 
         auto nested = [](int depth) {
-            return QString(depth - 1, QLatin1Char('(')) + QStringLiteral("{'a': 1}") + QString(depth - 1, QLatin1Char(')'));
+            return QString(depth - 1, QLatin1Char('(')) + QStringLiteral("{'a': 1}")
+                + QString(depth - 1, QLatin1Char(')'));
         };
         // clang-format off
         QTest::newRow("nesting at the limit") << nested(limits.maxDepth) << true;

@@ -1,7 +1,7 @@
 // The output calibration window, driven modally from the main window's
 // "Calibrate Output" / "Calibrate Feedback" buttons.
-#include "TestHelpers.h"
 #include "MainWindowFixture.h"
+#include "TestHelpers.h"
 #include "service/frmCalOut.h"
 
 #include <QApplication>
@@ -14,7 +14,8 @@
 
 namespace {
 
-const ShownMessage Success{QStringLiteral("Calibration successful"), QStringLiteral("Settings"), MessageIcon::Information};
+const ShownMessage Success{QStringLiteral("Calibration successful"), QStringLiteral("Settings"),
+                           MessageIcon::Information};
 const ShownMessage Failure{QStringLiteral("Calibration failed"), QStringLiteral("Settings"), MessageIcon::Exclamation};
 
 enum class Closing { ExitButton, CloseBox, EscapeKey, LeftOpen };
@@ -243,7 +244,8 @@ private slots:
         QFETCH(int, closing);
         MainWindowFixture f;
         f.startWithDevice();
-        QVERIFY(runInWindow(f, 1, [](frmCalOut &w) { click(w.cmdDown); }, Closing(closing)));
+        QVERIFY(runInWindow(
+            f, 1, [](frmCalOut &w) { click(w.cmdDown); }, Closing(closing)));
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"%Q-", "%US800C", "%Q+"}));
         QTest::qWait(250);
         QCOMPARE(f.port.commands().count("%Q+"), 1);
@@ -255,10 +257,13 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         f.port.answer("%Q03200", "OK\r");
-        QVERIFY(runInWindow(f, 0, [](frmCalOut &w) {
-            QTimer::singleShot(60, &w, [&w] { w.close(); });
-            click(w.cmdSetOut[0]);
-        }, Closing::LeftOpen));
+        QVERIFY(runInWindow(
+            f, 0,
+            [](frmCalOut &w) {
+                QTimer::singleShot(60, &w, [&w] { w.close(); });
+                click(w.cmdSetOut[0]);
+            },
+            Closing::LeftOpen));
         // The output is given back only after the store command's wait.
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"%Q-", "%Q03200", "%Q+"}));
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{Success});

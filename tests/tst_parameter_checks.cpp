@@ -47,7 +47,8 @@ private slots:
             auto shown = [&](int stored) { return f.tenths ? typed(stored) : QString::number(stored); };
             for (const auto &[stored, inRange] : {std::pair{f.min - 1, false}, std::pair{int(f.min), true},
                                                   std::pair{int(f.max), true}, std::pair{f.max + 1, false}}) {
-                QTest::addRow("index %d stored %d", i, stored) << i << typed(stored) << inRange << stored << shown(stored);
+                QTest::addRow("index %d stored %d", i, stored)
+                    << i << typed(stored) << inRange << stored << shown(stored);
             }
         }
     }

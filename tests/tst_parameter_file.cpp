@@ -1,7 +1,7 @@
 // The parameter file's core: the written text, quoting, reading the first
 // item, writing through a temporary file, and the checks before Upload.
-#include "TestHelpers.h"
 #include "SampleParameters.h"
+#include "TestHelpers.h"
 #include "params/ParameterFile.h"
 #include "platform/ObjectLiteral.h"
 
@@ -16,9 +16,9 @@ const params::Identity SampleIdentity{QStringLiteral("DMK--0042"), QStringLitera
 params::FileValueTexts goodValues()
 {
     params::FileValueTexts v;
-    const char *words[] = {"SPZero", "SPSpan", "PVZero", "PVSpan", "LVZero", "LVSpan", "CoarseControlUp",
-                           "CoarseControlDn", "FineControlUp", "FineControlDn", "OilLevelAlarm",
-                           "AlarmHysteresis", "PulseDelay"};
+    const char *words[] = {"SPZero",        "SPSpan",          "PVZero",          "PVSpan",        "LVZero",
+                           "LVSpan",        "CoarseControlUp", "CoarseControlDn", "FineControlUp", "FineControlDn",
+                           "OilLevelAlarm", "AlarmHysteresis", "PulseDelay"};
     int value = 100;
     for (const char *key : words)
         v.insert(QLatin1String(key), QString::number(value++));
@@ -168,7 +168,7 @@ private slots:
         const QString existing = dir.filePath(QStringLiteral("keep.par"));
         QVERIFY(params::WriteParameterFile(existing, QStringLiteral("{'old': '1'}")));
 
-        QVERIFY(!params::WriteParameterFile(dir.path(), QStringLiteral("{}")));                  // a directory
+        QVERIFY(!params::WriteParameterFile(dir.path(), QStringLiteral("{}")));                      // a directory
         QVERIFY(!params::WriteParameterFile(existing + QStringLiteral("/x"), QStringLiteral("{}"))); // under a file
         QVERIFY(!params::WriteParameterFile(dir.filePath(QStringLiteral("no/such/dir.par")), QStringLiteral("{}")));
         QCOMPARE(fileContents(existing), QByteArray("\"{'old': '1'}\"\r\n"));

@@ -9,10 +9,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <clocale>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 using Samples = std::vector<RecordSample>;
@@ -266,7 +265,10 @@ private slots:
         QVERIFY(back);
         for (size_t i = 0; i < samples.size(); ++i)
             if (!((*back)[i] == samples[i]))
-                QFAIL(qPrintable(QStringLiteral("sample %1 read as %2,%3").arg(i).arg((*back)[i].sp, 0, 'f', 2).arg((*back)[i].pv, 0, 'f', 2)));
+                QFAIL(qPrintable(QStringLiteral("sample %1 read as %2,%3")
+                                     .arg(i)
+                                     .arg((*back)[i].sp, 0, 'f', 2)
+                                     .arg((*back)[i].pv, 0, 'f', 2)));
     }
     void refuses()
     {

@@ -1,7 +1,7 @@
 // Remote control: switching the controller to remote and back, the setpoint
 // poll, and the arrow buttons beside the dial.
-#include "TestHelpers.h"
 #include "MainWindowFixture.h"
+#include "TestHelpers.h"
 #include "platform/Shape.h"
 #include "platform/Timer.h"
 

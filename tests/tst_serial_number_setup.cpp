@@ -1,7 +1,7 @@
 // Serial-number setup: the service access code, the "Setup" frame and the
 // "*SN" write.
-#include "TestHelpers.h"
 #include "MainWindowFixture.h"
+#include "TestHelpers.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

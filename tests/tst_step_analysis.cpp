@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QtTest>
-
 #include <cmath>
 #include <functional>
 
