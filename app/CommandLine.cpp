@@ -10,7 +10,8 @@ namespace {
 struct Parser
 {
     QCommandLineParser parser;
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show these options and exit.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show these options and exit.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the version and exit.")};
     QCommandLineOption simulate{QStringLiteral("simulate"),
@@ -26,8 +27,8 @@ struct Parser
 
     Parser()
     {
-        parser.setApplicationDescription(QStringLiteral(
-            "Service tool for the field controller of an electro-hydraulic valve actuator."));
+        parser.setApplicationDescription(
+            QStringLiteral("Service tool for the field controller of an electro-hydraulic valve actuator."));
         parser.addOptions({help, version, simulate, port, report});
     }
 };
@@ -78,7 +79,8 @@ StartOptions parse(const QStringList &arguments)
     if (!p.parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("Unexpected argument '%1'.").arg(p.parser.positionalArguments().front()));
     QString error;
-    if (!singleValue(p.parser, p.port, options.port, error) || !singleValue(p.parser, p.report, options.reportFile, error))
+    if (!singleValue(p.parser, p.port, options.port, error)
+        || !singleValue(p.parser, p.report, options.reportFile, error))
         return usageError(error);
     options.simulate = p.parser.isSet(p.simulate);
     if (options.simulate && !options.port.isEmpty())

@@ -9,10 +9,10 @@ struct StartOptions
     enum class Action { Run, ShowHelp, ShowVersion, UsageError };
 
     Action action = Action::Run;
-    QString error;       // UsageError: what was wrong, one line
+    QString error; // UsageError: what was wrong, one line
     bool simulate = false;
-    QString port;        // the one serial device to probe; empty: all of them
-    QString reportFile;  // a record file to show at start; empty: none
+    QString port;       // the one serial device to probe; empty: all of them
+    QString reportFile; // a record file to show at start; empty: none
 };
 
 namespace commandline {

@@ -6,8 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-MakerPanel::MakerPanel(QWidget *parent)
-    : QFrame(parent)
+MakerPanel::MakerPanel(QWidget *parent) : QFrame(parent)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -24,7 +24,8 @@ QString noWindowSystem()
     const QByteArray display = qgetenv("DISPLAY");
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
     if (display.isEmpty() && wayland.isEmpty())
-        return QStringLiteral("cannot open a window: no display (DISPLAY is not set); --help and --version work without one");
+        return QStringLiteral(
+            "cannot open a window: no display (DISPLAY is not set); --help and --version work without one");
     return QStringLiteral("cannot open a window: the display \"%1\" cannot be reached")
         .arg(QString::fromLocal8Bit(display.isEmpty() ? wayland : display));
 }

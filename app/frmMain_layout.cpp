@@ -3,9 +3,10 @@
 // setup frames and the dial; under it the maker, "Connect" and "Controller
 // Details" frames. Client area about 1010 x 640; everything stays usable down
 // to an 800 x 600 screen, and below that the window scrolls.
+#include "app/frmMain.h"
+
 #include "app/Artwork.h"
 #include "app/MakerPanel.h"
-#include "app/frmMain.h"
 #include "display/TrendChart.h"
 #include "platform/PictureBox.h"
 #include "platform/Shape.h"

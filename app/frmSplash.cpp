@@ -1,14 +1,13 @@
 #include "app/frmSplash.h"
 
-#include "app/MakerPanel.h"
 #include "Version.h"
+#include "app/MakerPanel.h"
 
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 
-frmSplash::frmSplash(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();

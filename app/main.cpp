@@ -1,8 +1,8 @@
 // velmora: the service tool. "velmora --help" lists the options.
+#include "Version.h"
 #include "app/AppIcon.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
-#include "Version.h"
 #include "app/WindowSystem.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"

@@ -1,8 +1,8 @@
 // Reading a parameter file: the object-literal reader on the text Save
 // writes, and Load's 17 key reads from it. Goal: well under 1 ms per file.
+#include "SampleParameters.h"
 #include "params/ParameterFile.h"
 #include "platform/ObjectLiteral.h"
-#include "SampleParameters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +10,8 @@ namespace {
 
 QString savedExpression()
 {
-    const QString text = params::BuildFileText(sampleParameterSet(), {QStringLiteral("DMK--0042"), QStringLiteral("S123"),
-                                                             QStringLiteral("V4.1")});
+    const QString text = params::BuildFileText(
+        sampleParameterSet(), {QStringLiteral("DMK--0042"), QStringLiteral("S123"), QStringLiteral("V4.1")});
     return QLatin1Char('(') + text + QLatin1Char(')');
 }
 
@@ -58,7 +58,8 @@ BENCHMARK(BuildSavedText);
 void RefuseLongestString(benchmark::State &state)
 {
     const qsizetype limit = objlit::Limits{}.maxLength;
-    const QString expression = QStringLiteral("({'a': '") + QString(limit - 10, QLatin1Char('x')) + QStringLiteral("'}");
+    const QString expression =
+        QStringLiteral("({'a': '") + QString(limit - 10, QLatin1Char('x')) + QStringLiteral("'}");
     for (auto _ : state) {
         auto value = objlit::evaluate(expression);
         benchmark::DoNotOptimize(value);

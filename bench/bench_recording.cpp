@@ -17,7 +17,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -177,7 +176,6 @@ void BM_ScrollReportChart(benchmark::State &state)
 BENCHMARK(BM_ScrollReportChart)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
 
 int main(int argc, char **argv)
 {

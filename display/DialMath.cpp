@@ -20,8 +20,14 @@ int step(double x, int16_t from)
     return std::fabs(x - from) < 5.0 ? 1 : 10;
 }
 
-int16_t raised(int16_t setpoint, int by) { return int16_t(std::min(setpoint + by, int(Maximum))); }
-int16_t lowered(int16_t setpoint, int by) { return int16_t(std::max(setpoint - by, int(Minimum))); }
+int16_t raised(int16_t setpoint, int by)
+{
+    return int16_t(std::min(setpoint + by, int(Maximum)));
+}
+int16_t lowered(int16_t setpoint, int by)
+{
+    return int16_t(std::max(setpoint - by, int(Minimum)));
+}
 
 } // namespace
 
@@ -50,8 +56,8 @@ QPointF knobTopLeft(int16_t setpoint, double knobWidth, double knobHeight)
 
 std::optional<DragState> drag(DragState state, Qt::MouseButtons buttons, double x, double y, const QRectF &disc)
 {
-    const bool insideDisc = x > disc.left() && disc.left() + disc.width() > x && y > disc.top()
-                            && disc.top() + disc.height() > y;
+    const bool insideDisc =
+        x > disc.left() && disc.left() + disc.width() > x && y > disc.top() && disc.top() + disc.height() > y;
     if (!insideDisc || buttons != Qt::LeftButton)
         return std::nullopt;
 

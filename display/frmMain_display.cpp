@@ -2,6 +2,7 @@
 // and the lamps (refreshed by tmrDisp), the remote-setpoint dial, and the
 // trend chart. The geometry and drawing live in the cores beside this file.
 #include "app/frmMain.h"
+
 #include "display/DialMath.h"
 #include "display/TrendChart.h"
 #include "platform/Numbers.h"

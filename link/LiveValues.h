@@ -5,8 +5,8 @@
 
 struct Reading
 {
-    int16_t raw = 0;         // tenths of a percent, as received
-    float value = 0.0f;      // percent; 0 for a negative (fault) reading of SP, PV and level
+    int16_t raw = 0;                      // tenths of a percent, as received
+    float value = 0.0f;                   // percent; 0 for a negative (fault) reading of SP, PV and level
     QString text = QStringLiteral("---"); // "0.0" format, or "OPEN", "OVR", "UNR"
 };
 

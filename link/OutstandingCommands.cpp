@@ -55,8 +55,8 @@ quint64 OutstandingCommands::add(const QByteArray &command, qint64 expiresAtMs)
 std::optional<OutstandingCommands::Entry> OutstandingCommands::credit(ReplyKind kind, qint64 nowMs)
 {
     expire(nowMs);
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                                 [kind](const Entry &e) { return e.expects == kind; });
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [kind](const Entry &e) { return e.expects == kind; });
     if (it == m_entries.end())
         return std::nullopt;
     Entry taken = *it;

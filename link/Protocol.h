@@ -48,8 +48,8 @@ bool isOk(const QByteArray &line);
 bool isFail(const QByteArray &line);
 
 // Builders, used by the senders and by the simulator.
-QByteArray commandLine(const QByteArray &command);        // command + CR
-QByteArray field(int tenths);                            // 5 characters, right-aligned
+QByteArray commandLine(const QByteArray &command); // command + CR
+QByteArray field(int tenths);                      // 5 characters, right-aligned
 QByteArray identityReply(const QByteArray &version, const QByteArray &model8, const QByteArray &serial);
 QByteArray liveReply(int sp, int pv, int er, bool up, bool down);
 QByteArray levelReply(int level, bool relay);

@@ -26,6 +26,6 @@ public:
 
 private:
     QByteArray m_data;
-    qsizetype m_partial = 0;   // characters of the unfinished line at the end of m_data
-    bool m_dropping = false;   // inside an overlong line, until its carriage return
+    qsizetype m_partial = 0; // characters of the unfinished line at the end of m_data
+    bool m_dropping = false; // inside an overlong line, until its carriage return
 };

@@ -6,8 +6,7 @@
 #include "platform/SerialPortControl.h"
 #include "platform/Timer.h"
 
-SerialLink::SerialLink(SerialPortControl &cm, QObject *parent)
-    : QObject(parent), cm(cm)
+SerialLink::SerialLink(SerialPortControl &cm, QObject *parent) : QObject(parent), cm(cm)
 {
     tmrWait = new Timer(DesignWaitMs, false, this);
     tmrTx = new Timer(50, false, this);

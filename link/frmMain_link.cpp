@@ -1,6 +1,7 @@
 // What the serial link hands the main window: the identification, the live
 // and level records and the parameter block, and the state of the connection.
 #include "app/frmMain.h"
+
 #include "app/modMain.h"
 #include "link/Protocol.h"
 #include "params/ParameterSet.h"

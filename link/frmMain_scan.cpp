@@ -1,6 +1,7 @@
 // Scanning ("Scan" / "Stop") and monitoring ("Monitor" / "Exit Monitor"):
 // both poll the controller every 100 ms with tmrScan (as calibration does).
 #include "app/frmMain.h"
+
 #include "link/Commands.h"
 #include "platform/Timer.h"
 

@@ -17,7 +17,7 @@ struct TypedValue
     bool fits16 = false; // the scaled, rounded value fits a signed 16-bit word
     int16_t stored = 0;  // that value, when it fits
     bool inRange = false;
-    QString normalized;  // what the box shows afterwards
+    QString normalized; // what the box shows afterwards
 };
 
 // Reads a box the way Modify does: the number at the start of the text (none

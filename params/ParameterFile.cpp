@@ -114,7 +114,8 @@ QString BuildFileText(const ParameterSet &set, const Identity &identity)
     for (const FileField &f : FileFields) {
         if (&f != FileFields.data())
             text += QLatin1String(", ");
-        text += QLatin1Char('\'') + QLatin1String(f.key) + QLatin1String("': ") + QuotedValue(valueText(f, set, identity));
+        text +=
+            QLatin1Char('\'') + QLatin1String(f.key) + QLatin1String("': ") + QuotedValue(valueText(f, set, identity));
     }
     return text + QLatin1Char('}');
 }
@@ -184,9 +185,8 @@ QString LoadProblem(const objlit::Value *parsed)
     const auto shown = [](const FileField &f) {
         return f.loaded && (f.box.index >= 0 || f.kind == FieldKind::Byte || f.kind == FieldKind::Password);
     };
-    if (std::none_of(FileFields.begin(), FileFields.end(), [&](const FileField &f) {
-            return shown(f) && parsed->property(QString::fromLatin1(f.key));
-        }))
+    if (std::none_of(FileFields.begin(), FileFields.end(),
+                     [&](const FileField &f) { return shown(f) && parsed->property(QString::fromLatin1(f.key)); }))
         return QStringLiteral("It holds none of the settings.");
     for (const FileField &f : FileFields) {
         if (!f.loaded || f.kind != FieldKind::Byte) // the fail codes

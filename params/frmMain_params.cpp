@@ -1,8 +1,9 @@
 // The main window's Parameters button: read the parameter block, show the
 // parameter list modally, then send what it prepared and report the answer.
 #include "app/frmMain.h"
-#include "link/Commands.h"
+
 #include "app/modMain.h"
+#include "link/Commands.h"
 #include "params/ParameterSet.h"
 #include "params/frmParameters.h"
 #include "platform/Dialogs.h"

@@ -32,9 +32,10 @@ void frmParameters::cmdSave_Click()
         QString reason;
         if (params::WriteParameterFile(*name, FileText, &reason))
             return;
-        cdia.messageBox(QStringLiteral("The parameters could not be saved as \"%1\".\n%2\nChoose another name or folder.")
-                            .arg(*name, reason),
-                        QStringLiteral("Settings"), MessageIcon::Exclamation);
+        cdia.messageBox(
+            QStringLiteral("The parameters could not be saved as \"%1\".\n%2\nChoose another name or folder.")
+                .arg(*name, reason),
+            QStringLiteral("Settings"), MessageIcon::Exclamation);
     }
 }
 

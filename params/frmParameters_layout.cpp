@@ -2,8 +2,9 @@
 // seven settings and the password in two columns, "Fail Conditions" at the
 // top right, "Pressure Parameters" at the bottom left, the level and pressure
 // switch options beside it; the five buttons in a row below.
-#include "params/ParameterFields.h"
 #include "params/frmParameters.h"
+
+#include "params/ParameterFields.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,7 @@
 #pragma once
 // The modal dialogs the windows use: message box, input box, the question
-// before unsaved work is lost, and the file dialog in open and save mode. The program uses QtDialogs; tests script them.
+// before unsaved work is lost, and the file dialog in open and save mode. The
+// program uses QtDialogs; tests script them.
 #include <QString>
 #include <optional>
 

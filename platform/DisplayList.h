@@ -16,8 +16,8 @@ struct DrawItem
 {
     enum class Kind { Line, Text };
     Kind kind = Kind::Line;
-    QPointF from;   // line start, or the top-left corner of a text
-    QPointF to;     // line end (unused for texts)
+    QPointF from; // line start, or the top-left corner of a text
+    QPointF to;   // line end (unused for texts)
     Rgb color;
     QString text;
     friend bool operator==(const DrawItem &, const DrawItem &) = default;
@@ -47,7 +47,10 @@ public:
     void line(QPointF from, QPointF to, Rgb color) { m_items.push_back({DrawItem::Kind::Line, from, to, color, {}}); }
     void line(double x1, double y1, double x2, double y2, Rgb color) { line({x1, y1}, {x2, y2}, color); }
     // A text with its top-left corner at `at`.
-    void text(QPointF at, const QString &text, Rgb color) { m_items.push_back({DrawItem::Kind::Text, at, at, color, text}); }
+    void text(QPointF at, const QString &text, Rgb color)
+    {
+        m_items.push_back({DrawItem::Kind::Text, at, at, color, text});
+    }
     void append(const std::vector<DrawItem> &items) { m_items.insert(m_items.end(), items.begin(), items.end()); }
     void reserve(size_t n) { m_items.reserve(n); }
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <string>
 #include <limits>
+#include <string>
 
 namespace num {
 
@@ -33,8 +33,14 @@ static T clampRounded(double v)
     return static_cast<T>(r);
 }
 
-int16_t toInt16(double v) { return clampRounded<int16_t>(v); }
-int32_t toInt32(double v) { return clampRounded<int32_t>(v); }
+int16_t toInt16(double v)
+{
+    return clampRounded<int16_t>(v);
+}
+int32_t toInt32(double v)
+{
+    return clampRounded<int32_t>(v);
+}
 
 template <typename Char>
 static double readLeadingNumber(const Char *p, qsizetype n)
@@ -79,8 +85,14 @@ static double readLeadingNumber(const Char *p, qsizetype n)
     return value;
 }
 
-double val(QStringView text) { return readLeadingNumber(text.utf16(), text.size()); }
-double val(QByteArrayView text) { return readLeadingNumber(text.data(), text.size()); }
+double val(QStringView text)
+{
+    return readLeadingNumber(text.utf16(), text.size());
+}
+double val(QByteArrayView text)
+{
+    return readLeadingNumber(text.data(), text.size());
+}
 
 QString fixed1(double v)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Number reading, rounding and the fixed text formats the tool shows and writes.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-#include <QByteArrayView>
 #include <cstdint>
 
 namespace num {

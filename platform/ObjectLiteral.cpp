@@ -44,16 +44,19 @@ bool isLineTerminator(char16_t c)
 
 bool isBlank(char16_t c)
 {
-    return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == 0x00A0 || c == 0xFEFF
-           || isLineTerminator(c) || QChar(c).category() == QChar::Separator_Space;
+    return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == 0x00A0 || c == 0xFEFF || isLineTerminator(c)
+        || QChar(c).category() == QChar::Separator_Space;
 }
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 bool isIdentifierStart(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'$'
-           || (c > 0x7F && QChar(c).isLetter());
+        || (c > 0x7F && QChar(c).isLetter());
 }
 
 bool isIdentifierPart(char16_t c)
@@ -335,14 +338,28 @@ private:
     {
         const char16_t c = m_text[m_pos++].unicode();
         switch (c) {
-        case u'b': out += QChar(u'\b'); return true;
-        case u'f': out += QChar(u'\f'); return true;
-        case u'n': out += QChar(u'\n'); return true;
-        case u'r': out += QChar(u'\r'); return true;
-        case u't': out += QChar(u'\t'); return true;
-        case u'v': out += QChar(u'\v'); return true;
-        case u'x': return parseHexEscape(out, 2);
-        case u'u': return parseHexEscape(out, 4);
+        case u'b':
+            out += QChar(u'\b');
+            return true;
+        case u'f':
+            out += QChar(u'\f');
+            return true;
+        case u'n':
+            out += QChar(u'\n');
+            return true;
+        case u'r':
+            out += QChar(u'\r');
+            return true;
+        case u't':
+            out += QChar(u'\t');
+            return true;
+        case u'v':
+            out += QChar(u'\v');
+            return true;
+        case u'x':
+            return parseHexEscape(out, 2);
+        case u'u':
+            return parseHexEscape(out, 4);
         case u'\r':
             accept(u'\n'); // a line continuation adds nothing
             return true;

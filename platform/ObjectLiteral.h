@@ -43,8 +43,8 @@ private:
     bool m_boolean = false;
     double m_number = 0;
     QString m_string;
-    std::vector<QString> m_keys;     // object: property names, each once
-    std::vector<Value> m_elements;   // object: the value of each key; array: its elements
+    std::vector<QString> m_keys;   // object: property names, each once
+    std::vector<Value> m_elements; // object: the value of each key; array: its elements
 };
 
 struct Limits

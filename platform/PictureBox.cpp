@@ -124,8 +124,7 @@ void PictureImage::paint(QPainter &painter, const PictureBox &picture) const
     painter.restore();
 }
 
-PictureBox::PictureBox(const QColor &backColor, QWidget *parent)
-    : QWidget(parent), m_back(backColor)
+PictureBox::PictureBox(const QColor &backColor, QWidget *parent) : QWidget(parent), m_back(backColor)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -137,8 +136,8 @@ void PictureBox::redraw()
 {
     const std::vector<DrawItem> &items = m_drawing.items();
     const auto split = items.begin() + std::ptrdiff_t(std::min(m_drawing.backgroundSize(), items.size()));
-    const bool backgroundStands = m_backgroundValid
-        && std::equal(items.begin(), split, m_backgroundItems.begin(), m_backgroundItems.end());
+    const bool backgroundStands =
+        m_backgroundValid && std::equal(items.begin(), split, m_backgroundItems.begin(), m_backgroundItems.end());
     std::vector<DrawItem> foreground(split, items.end());
     if (backgroundStands) {
         const QRect area = changedArea(m_foreground, foreground);
@@ -152,8 +151,9 @@ void PictureBox::redraw()
 
 void PictureBox::updateUserArea(const QRectF &user)
 {
-    frame::update(this, toPixels(user).normalized().toAlignedRect().adjusted(-PixelMargin, -PixelMargin,
-                                                                              PixelMargin, PixelMargin));
+    frame::update(
+        this,
+        toPixels(user).normalized().toAlignedRect().adjusted(-PixelMargin, -PixelMargin, PixelMargin, PixelMargin));
 }
 
 void PictureBox::invalidateAll()

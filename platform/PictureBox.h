@@ -55,7 +55,10 @@ private:
 class PictureShape : public PictureControl
 {
 public:
-    PictureShape(PictureBox *owner, ShapeKind kind, const QColor &fill) : PictureControl(owner), m_kind(kind), m_fill(fill) {}
+    PictureShape(PictureBox *owner, ShapeKind kind, const QColor &fill)
+        : PictureControl(owner), m_kind(kind), m_fill(fill)
+    {
+    }
     QColor fillColor() const { return m_fill; }
     void setFillColor(const QColor &color);
     void paint(QPainter &painter, const PictureBox &picture) const override;

@@ -6,8 +6,8 @@
 
 void QtDialogs::messageBox(const QString &text, const QString &title, MessageIcon icon)
 {
-    QMessageBox box(icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::Warning,
-                    title, text, QMessageBox::Ok, owner());
+    QMessageBox box(icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::Warning, title, text,
+                    QMessageBox::Ok, owner());
     box.setDefaultButton(QMessageBox::Ok); // Enter answers it, as Esc does
     box.exec();
 }
@@ -21,8 +21,8 @@ QString QtDialogs::inputBox(const QString &prompt, const QString &title, const Q
 
 SaveChoice QtDialogs::askToSave(const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::Warning, title, text,
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner());
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    owner());
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {

@@ -1,7 +1,6 @@
 #include "platform/QtSerialPortControl.h"
 
 #include <QSerialPort>
-
 #include <cerrno>
 #include <unistd.h>
 
@@ -20,8 +19,8 @@ QtSerialPortControl::~QtSerialPortControl() = default;
 void QtSerialPortControl::onError(int error)
 {
     // Errors of a failed open are the caller's business (open() returns false).
-    const bool deviceFailed = error == QSerialPort::ResourceError || error == QSerialPort::ReadError
-        || error == QSerialPort::WriteError;
+    const bool deviceFailed =
+        error == QSerialPort::ResourceError || error == QSerialPort::ReadError || error == QSerialPort::WriteError;
     if (!deviceFailed || !m_port->isOpen())
         return;
     // A vanished device reports its error on every turn of the event loop
@@ -47,9 +46,9 @@ bool QtSerialPortControl::open()
         m_port->clearError();
         return false;
     }
-    const bool configured = m_port->setBaudRate(QSerialPort::Baud9600)
-        && m_port->setDataBits(QSerialPort::Data8) && m_port->setParity(QSerialPort::NoParity)
-        && m_port->setStopBits(QSerialPort::OneStop) && m_port->setFlowControl(QSerialPort::NoFlowControl);
+    const bool configured = m_port->setBaudRate(QSerialPort::Baud9600) && m_port->setDataBits(QSerialPort::Data8)
+        && m_port->setParity(QSerialPort::NoParity) && m_port->setStopBits(QSerialPort::OneStop)
+        && m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
         m_port->close();
         return false;

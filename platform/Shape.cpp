@@ -34,8 +34,7 @@ void paintShape(QPainter &painter, ShapeKind kind, const QRectF &rect, const QCo
     painter.restore();
 }
 
-Shape::Shape(ShapeKind kind, const QColor &fill, QWidget *parent)
-    : QWidget(parent), m_kind(kind), m_fill(fill)
+Shape::Shape(ShapeKind kind, const QColor &fill, QWidget *parent) : QWidget(parent), m_kind(kind), m_fill(fill)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }

@@ -1,7 +1,6 @@
 #include "platform/Timer.h"
 
-Timer::Timer(int intervalMs, bool enabled, QObject *parent)
-    : QObject(parent)
+Timer::Timer(int intervalMs, bool enabled, QObject *parent) : QObject(parent)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(intervalMs);

@@ -16,7 +16,10 @@ constexpr int32_t RecordCapacity = 75001;
 
 using SampleBuffer = std::vector<RecordSample>;
 
-inline SampleBuffer makeSampleBuffer() { return SampleBuffer(RecordCapacity); }
+inline SampleBuffer makeSampleBuffer()
+{
+    return SampleBuffer(RecordCapacity);
+}
 
 // Stores a sample as entry number `count` and counts it. A full buffer ignores
 // further samples; returns whether the sample was stored.

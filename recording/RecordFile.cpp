@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <array>
 #include <charconv>
 #include <cmath>

@@ -38,8 +38,7 @@ int32_t lastFirstSample(int32_t sampleCount, ReportScale scale)
     return std::max(sampleCount - scale.M, 0);
 }
 
-void drawReportChart(DisplayList &list, std::span<const RecordSample> samples, ReportScale scale,
-                     int32_t first)
+void drawReportChart(DisplayList &list, std::span<const RecordSample> samples, ReportScale scale, int32_t first)
 {
     first = std::clamp<int32_t>(first, 0, int32_t(samples.size()));
     const std::span<const RecordSample> shown = samples.subspan(size_t(first));

@@ -29,8 +29,7 @@ int32_t lastFirstSample(int32_t sampleCount, ReportScale scale);
 
 // The whole chart: the main chart's grid and labels (time labels in seconds
 // from the file's start), then SP and PV of M samples from `first` on.
-void drawReportChart(DisplayList &list, std::span<const RecordSample> samples, ReportScale scale,
-                     int32_t first = 0);
+void drawReportChart(DisplayList &list, std::span<const RecordSample> samples, ReportScale scale, int32_t first = 0);
 
 // Strictly inside the plot area, where the readouts work.
 bool inPlotArea(double x, double y);
@@ -40,8 +39,7 @@ bool inPlotArea(double x, double y);
 int32_t readoutIndex(double x, int32_t k, int32_t first = 0);
 
 // That sample, or nothing where the file has none (right of its last sample).
-std::optional<RecordSample> sampleUnder(double x, int32_t k, std::span<const RecordSample> samples,
-                                        int32_t first = 0);
+std::optional<RecordSample> sampleUnder(double x, int32_t k, std::span<const RecordSample> samples, int32_t first = 0);
 
 // "12.3, 45.6": the time in seconds from the file's start and the percentage
 // at (x, y).

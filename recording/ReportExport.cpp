@@ -51,13 +51,20 @@ QByteArray samplesCsv(std::span<const RecordSample> samples)
 
 QByteArray stepsCsv(const std::vector<steps::StepResponse> &steps)
 {
-    QByteArray csv = "step,start_s,from_pct,to_pct,dead_time_s,t63_s,t86_s,settling_s,overshoot_pct,final_error_pct"
-        + LineEnd;
+    QByteArray csv =
+        "step,start_s,from_pct,to_pct,dead_time_s,t63_s,t86_s,settling_s,overshoot_pct,final_error_pct" + LineEnd;
     for (size_t i = 0; i < steps.size(); ++i) {
         const steps::StepResponse &s = steps[i];
-        const QList<QByteArray> row{QByteArray::number(qulonglong(i + 1)), sampleTime(s.start), decimal(s.from),
-                                    decimal(s.to), cell(s.deadTime), cell(s.t63), cell(s.t86), cell(s.settling),
-                                    cell(s.overshoot), decimal(s.finalError)};
+        const QList<QByteArray> row{QByteArray::number(qulonglong(i + 1)),
+                                    sampleTime(s.start),
+                                    decimal(s.from),
+                                    decimal(s.to),
+                                    cell(s.deadTime),
+                                    cell(s.t63),
+                                    cell(s.t86),
+                                    cell(s.settling),
+                                    cell(s.overshoot),
+                                    decimal(s.finalError)};
         csv += row.join(',') + LineEnd;
     }
     return csv;

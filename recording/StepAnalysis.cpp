@@ -10,8 +10,14 @@ namespace {
 // A level this close to 0 % or 100 % counts as the end of the stroke.
 constexpr double StrokeEndTolerance = 1.0;
 
-double sp(std::span<const RecordSample> s, int32_t i) { return double(s[size_t(i)].sp); }
-double pv(std::span<const RecordSample> s, int32_t i) { return double(s[size_t(i)].pv); }
+double sp(std::span<const RecordSample> s, int32_t i)
+{
+    return double(s[size_t(i)].sp);
+}
+double pv(std::span<const RecordSample> s, int32_t i)
+{
+    return double(s[size_t(i)].pv);
+}
 
 double meanPv(std::span<const RecordSample> s, int32_t first, int32_t count)
 {

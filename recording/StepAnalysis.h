@@ -44,7 +44,7 @@ struct Plateau
 {
     int32_t first = 0; // first and last sample, both inside
     int32_t last = 0;
-    double level = 0;  // mean SP
+    double level = 0; // mean SP
     friend bool operator==(const Plateau &, const Plateau &) = default;
 };
 
@@ -53,9 +53,9 @@ enum class Stroke { None, TravelUp, TravelDown };
 
 struct StepResponse
 {
-    int32_t start = 0;   // t0, the sample the step starts at
-    int32_t end = 0;     // the new plateau's last sample
-    double from = 0;     // level before and after (mean SP)
+    int32_t start = 0; // t0, the sample the step starts at
+    int32_t end = 0;   // the new plateau's last sample
+    double from = 0;   // level before and after (mean SP)
     double to = 0;
     double pv0 = 0;
     double pvFinal = 0;

@@ -43,18 +43,30 @@ int StepTableModel::columnCount(const QModelIndex &parent) const
 QString StepTableModel::caption(Column column)
 {
     switch (column) {
-    case Step: return QStringLiteral("Step");
-    case Start: return QStringLiteral("Start (s)");
-    case From: return QStringLiteral("From (%)");
-    case To: return QStringLiteral("To (%)");
-    case DeadTime: return QStringLiteral("Dead time (s)");
-    case T63: return QStringLiteral("T63 (s)");
-    case T86: return QStringLiteral("T86 (s)");
-    case Settling: return QStringLiteral("Settling (s)");
-    case Overshoot: return QStringLiteral("Overshoot (%)");
-    case FinalError: return QStringLiteral("Final error (%)");
-    case FullStroke: return QStringLiteral("Full stroke");
-    case ColumnCount: break;
+    case Step:
+        return QStringLiteral("Step");
+    case Start:
+        return QStringLiteral("Start (s)");
+    case From:
+        return QStringLiteral("From (%)");
+    case To:
+        return QStringLiteral("To (%)");
+    case DeadTime:
+        return QStringLiteral("Dead time (s)");
+    case T63:
+        return QStringLiteral("T63 (s)");
+    case T86:
+        return QStringLiteral("T86 (s)");
+    case Settling:
+        return QStringLiteral("Settling (s)");
+    case Overshoot:
+        return QStringLiteral("Overshoot (%)");
+    case FinalError:
+        return QStringLiteral("Final error (%)");
+    case FullStroke:
+        return QStringLiteral("Full stroke");
+    case ColumnCount:
+        break;
     }
     return {};
 }
@@ -63,18 +75,30 @@ QString StepTableModel::text(int row, Column column) const
 {
     const steps::StepResponse &step = m_steps[size_t(row)];
     switch (column) {
-    case Step: return QString::number(row + 1);
-    case Start: return num::fixed1(step.startTime());
-    case From: return num::fixed1(step.from);
-    case To: return num::fixed1(step.to);
-    case DeadTime: return seconds(step.deadTime);
-    case T63: return seconds(step.t63);
-    case T86: return seconds(step.t86);
-    case Settling: return seconds(step.settling);
-    case Overshoot: return step.overshoot ? num::fixed1(*step.overshoot) : NotReached;
-    case FinalError: return num::fixed1(step.finalError);
-    case FullStroke: return strokeText(step);
-    case ColumnCount: break;
+    case Step:
+        return QString::number(row + 1);
+    case Start:
+        return num::fixed1(step.startTime());
+    case From:
+        return num::fixed1(step.from);
+    case To:
+        return num::fixed1(step.to);
+    case DeadTime:
+        return seconds(step.deadTime);
+    case T63:
+        return seconds(step.t63);
+    case T86:
+        return seconds(step.t86);
+    case Settling:
+        return seconds(step.settling);
+    case Overshoot:
+        return step.overshoot ? num::fixed1(*step.overshoot) : NotReached;
+    case FinalError:
+        return num::fixed1(step.finalError);
+    case FullStroke:
+        return strokeText(step);
+    case ColumnCount:
+        break;
     }
     return {};
 }

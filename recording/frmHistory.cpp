@@ -199,5 +199,11 @@ void frmHistory::showTravelTime(int which, const QString &caption)
     lblTravel[size_t(which)]->setText(caption + QLatin1Char(' ') + num::fixed1(*t) + QLatin1Char('s'));
 }
 
-void frmHistory::cmdTravelUp_Click() { showTravelTime(0, TravelUpCaption); }
-void frmHistory::cmdTravelDown_Click() { showTravelTime(1, TravelDownCaption); }
+void frmHistory::cmdTravelUp_Click()
+{
+    showTravelTime(0, TravelUpCaption);
+}
+void frmHistory::cmdTravelDown_Click()
+{
+    showTravelTime(1, TravelDownCaption);
+}

@@ -67,8 +67,8 @@ public:
     QPushButton *cmdTravelUp = nullptr;
     QPushButton *cmdTravelDown = nullptr;
     std::array<QLabel *, 2> lblTravel{};
-    QScrollBar *hsbChart = nullptr;   // under the chart, shown for a file longer than it
-    PictureLine *LineStep = nullptr;  // marks the start of the step chosen in the table
+    QScrollBar *hsbChart = nullptr;  // under the chart, shown for a file longer than it
+    PictureLine *LineStep = nullptr; // marks the start of the step chosen in the table
     QTableView *grdSteps = nullptr;
     QPushButton *cmdExport = nullptr; // its menu: mnuExportSamples, mnuExportSteps, mnuExportChart
     QAction *mnuExportSamples = nullptr;

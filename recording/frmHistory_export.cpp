@@ -25,7 +25,8 @@ void frmHistory::exportFile(const std::function<QString(const QString &)> &save)
 
 void frmHistory::mnuExportSamples_Click()
 {
-    exportFile([this](const QString &path) { return reportexport::saveBytes(path, reportexport::samplesCsv(samples())); });
+    exportFile(
+        [this](const QString &path) { return reportexport::saveBytes(path, reportexport::samplesCsv(samples())); });
 }
 
 void frmHistory::mnuExportSteps_Click()

@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
-
 #include <algorithm>
 
 namespace {
@@ -34,10 +33,11 @@ void sizeColumns(QTableView &table)
     const QFontMetrics captions = table.horizontalHeader()->fontMetrics();
     for (int c = 0; c < StepTableModel::ColumnCount; ++c) {
         const auto column = StepTableModel::Column(c);
-        const QString widest = column == StepTableModel::Step         ? QStringLiteral("0000")
-                             : column == StepTableModel::FullStroke ? QStringLiteral("travel down, 25.0 s")
-                                                                       : QStringLiteral("not reached");
-        const int width = std::max(cells.horizontalAdvance(widest), captions.horizontalAdvance(StepTableModel::caption(column)));
+        const QString widest = column == StepTableModel::Step ? QStringLiteral("0000")
+            : column == StepTableModel::FullStroke            ? QStringLiteral("travel down, 25.0 s")
+                                                              : QStringLiteral("not reached");
+        const int width =
+            std::max(cells.horizontalAdvance(widest), captions.horizontalAdvance(StepTableModel::caption(column)));
         table.setColumnWidth(c, width + 14);
     }
     table.verticalHeader()->setDefaultSectionSize(cells.height() + 6);

@@ -1,6 +1,7 @@
 // Recording under the main chart ("REC" / "STOP RC", "PAUSE" / "RESUME", the
 // blinking marker and the sample counter) and the "Report" button.
 #include "app/frmMain.h"
+
 #include "app/modMain.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
@@ -19,7 +20,10 @@ const QString RecordingTitle = QStringLiteral("Recording");
 const QColor RecMarkerColour(0, 255, 0);
 const QColor FullMarkerColour(255, 64, 64);
 
-bool isFull(int32_t count) { return count >= RecordCapacity; }
+bool isFull(int32_t count)
+{
+    return count >= RecordCapacity;
+}
 
 // "REC" blinks while a recording grows; "FULL" stays lit once it cannot.
 void showRecMarker(QLabel *marker, bool full)
@@ -63,9 +67,10 @@ bool frmMain::SaveRecording()
             recorder.RecordingSaved = true;
             return true;
         }
-        cdia.messageBox(QStringLiteral("The recording could not be saved as \"%1\".\n%2\nChoose another name or folder.")
-                            .arg(*name, reason),
-                        RecordingTitle, MessageIcon::Exclamation);
+        cdia.messageBox(
+            QStringLiteral("The recording could not be saved as \"%1\".\n%2\nChoose another name or folder.")
+                .arg(*name, reason),
+            RecordingTitle, MessageIcon::Exclamation);
     }
 }
 
@@ -95,7 +100,8 @@ void frmMain::cmdRecord_Click()
 {
     if (ui.trend.cmdRecord->text() == QLatin1String("REC")) {
         // A new recording takes the place of the last one.
-        if (!SettleUnsavedRecording(QStringLiteral("The last recording has not been saved. Save it before a new one starts?")))
+        if (!SettleUnsavedRecording(
+                QStringLiteral("The last recording has not been saved. Save it before a new one starts?")))
             return;
         ui.trend.cmdRecord->setText(QStringLiteral("STOP RC"));
         recorder.Recording = true;

@@ -23,8 +23,8 @@ QPushButton *button(const QString &caption, const QString &accessibleName, QWidg
     return b;
 }
 
-const char *const StoreCaptions[service::OutputPoints] = {
-    "0% = 4mA", "25% = 8mA", "50% = 12mA", "75% = 16mA", "100% = 20mA"};
+const char *const StoreCaptions[service::OutputPoints] = {"0% = 4mA", "25% = 8mA", "50% = 12mA", "75% = 16mA",
+                                                          "100% = 20mA"};
 
 } // namespace
 

@@ -43,7 +43,7 @@ public:
     QRadioButton *optFine = nullptr;
     QRadioButton *optMinute = nullptr;
     QLineEdit *txtValue = nullptr; // display only
-    QGroupBox *Frame2 = nullptr; // "Save Values"
+    QGroupBox *Frame2 = nullptr;   // "Save Values"
     std::array<QPushButton *, service::OutputPoints> cmdSetOut{};
     QPushButton *cmdExit = nullptr;
 

@@ -1,9 +1,10 @@
 // Calibration mode of the main window and the zero / span calibration of the
 // five inputs.
 #include "app/frmMain.h"
+
 #include "app/modMain.h"
-#include "service/DeviceAnswer.h"
 #include "platform/Timer.h"
+#include "service/DeviceAnswer.h"
 #include "service/InputCalibration.h"
 
 #include <QGroupBox>

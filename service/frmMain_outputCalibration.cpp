@@ -1,8 +1,9 @@
 // Opening the output calibration window from the main window's
 // "Calibrate Output" / "Calibrate Feedback" buttons.
 #include "app/frmMain.h"
-#include "link/Commands.h"
+
 #include "app/modMain.h"
+#include "link/Commands.h"
 #include "platform/Dialogs.h"
 #include "service/frmCalOut.h"
 

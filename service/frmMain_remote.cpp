@@ -1,6 +1,7 @@
 // Remote control: the main window supplies the controller's setpoint from the
 // dial, ten times a second, while the controller is switched to remote.
 #include "app/frmMain.h"
+
 #include "app/modMain.h"
 #include "link/Commands.h"
 #include "platform/Timer.h"

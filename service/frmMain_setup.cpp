@@ -1,6 +1,7 @@
 // Serial-number setup: behind the service access code, the "Setup" frame
 // writes a new four-character serial number to the controller.
 #include "app/frmMain.h"
+
 #include "app/modMain.h"
 #include "platform/Dialogs.h"
 #include "service/DeviceAnswer.h"

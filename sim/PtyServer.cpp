@@ -4,7 +4,6 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>

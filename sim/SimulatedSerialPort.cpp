@@ -13,9 +13,7 @@ std::function<qint64()> realClock()
 
 } // namespace
 
-SimulatedSerialPort::SimulatedSerialPort(QObject *parent) : SimulatedSerialPort(realClock(), parent)
-{
-}
+SimulatedSerialPort::SimulatedSerialPort(QObject *parent) : SimulatedSerialPort(realClock(), parent) {}
 
 SimulatedSerialPort::SimulatedSerialPort(std::function<qint64()> clock, QObject *parent)
     : SerialPortControl(parent), m_clock(std::move(clock))

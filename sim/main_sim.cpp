@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
-
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -57,8 +56,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Serves a simulated actuator controller on a pseudo-terminal and prints its device path."));
+    parser.setApplicationDescription(
+        QStringLiteral("Serves a simulated actuator controller on a pseudo-terminal and prints its device path."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption latency(QStringLiteral("latency"), QStringLiteral("Reply latency in milliseconds."),
@@ -68,10 +67,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption link(QStringLiteral("link"),
                                   QStringLiteral("Make PATH a symbolic link to the terminal while serving."),
                                   QStringLiteral("PATH"));
-    const QCommandLineOption stream(QStringLiteral("stream"),
-                                    QStringLiteral("Send this many live records a second unpolled, from the first command "
-                                                   "on, and report at exit how many lines went out whole."),
-                                    QStringLiteral("rate"));
+    const QCommandLineOption stream(
+        QStringLiteral("stream"),
+        QStringLiteral("Send this many live records a second unpolled, from the first command "
+                       "on, and report at exit how many lines went out whole."),
+        QStringLiteral("rate"));
     const QCommandLineOption streamFor(QStringLiteral("stream-for"),
                                        QStringLiteral("Stop the stream after this many seconds (default: never)."),
                                        QStringLiteral("seconds"), QStringLiteral("0"));
@@ -93,8 +93,9 @@ int main(int argc, char *argv[])
     const int streamSeconds = parser.value(streamFor).toInt(&forOk);
     if (!latencyOk || timing.latencyMs < 0 || !piecesOk || timing.pieces < 1 || !rateOk
         || (parser.isSet(stream) && rate < 1) || !forOk || streamSeconds < 0) {
-        std::fprintf(stderr, "velmora-sim: --latency takes milliseconds >= 0, --pieces a count >= 1, "
-                             "--stream records a second >= 1, --stream-for seconds >= 0\n");
+        std::fprintf(stderr,
+                     "velmora-sim: --latency takes milliseconds >= 0, --pieces a count >= 1, "
+                     "--stream records a second >= 1, --stream-for seconds >= 0\n");
         return 2;
     }
 

@@ -65,7 +65,6 @@ private slots:
         QCOMPARE(g.pistonTop(percent), pistonTop);
         QCOMPARE(g.levelHeight(percent), levelHeight);
     }
-
 };
 
 QTEST_APPLESS_MAIN(tst_ActuatorGeometry)

@@ -40,6 +40,7 @@ private slots:
         QTest::addColumn<QString>("error");
 
         const QString none;
+        // clang-format off
         QTest::newRow("no options") << QStringList{} << Action::Run << false << none << none << none;
         QTest::newRow("--simulate") << QStringList{"--simulate"} << Action::Run << true << none << none << none;
         QTest::newRow("--port DEVICE") << QStringList{"--port", "/dev/pts/3"} << Action::Run << false << "/dev/pts/3"
@@ -72,6 +73,7 @@ private slots:
                                                << "--simulate and --port cannot be used together.";
         QTest::newRow("an argument that is no option") << QStringList{"/dev/ttyUSB0"} << Action::UsageError << false
                                                        << none << none << "Unexpected argument '/dev/ttyUSB0'.";
+        // clang-format on
     }
     void parse()
     {
@@ -97,13 +99,14 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QStringList>("out");   // texts standard output holds
-        QTest::addColumn<QStringList>("err");   // texts standard error holds
+        QTest::addColumn<QStringList>("out"); // texts standard output holds
+        QTest::addColumn<QStringList>("err"); // texts standard error holds
 
         const QString version = QStringLiteral(VELMORA_VERSION);
         const QStringList options{"--simulate", "--port <device>", "--report <file>", "--help", "--version"};
         const QStringList usage = QStringList{"Usage:"} + options;
         const QStringList nothing;
+        // clang-format off
         QTest::newRow("--help") << "velmora" << QStringList{"--help"} << 0 << usage << nothing;
         QTest::newRow("-h") << "velmora" << QStringList{"-h"} << 0 << usage << nothing;
         QTest::newRow("--version") << "velmora" << QStringList{"--version"} << 0
@@ -134,6 +137,7 @@ private slots:
                                                << QStringList{"velmora-sim " + version + "\n"} << nothing;
         QTest::newRow("velmora-sim --help") << "velmora-sim" << QStringList{"--help"} << 0
                                             << QStringList{"--latency", "--pieces", "--version"} << nothing;
+        // clang-format on
     }
     void program()
     {

@@ -31,10 +31,12 @@ private slots:
         QTest::addColumn<QList<int>>("answering");
         QTest::addColumn<int>("found");
         QTest::addColumn<QList<int>>("probed");
+        // clang-format off
         QTest::newRow("lowest available port") << QList<int>{1, 4} << QList<int>{1, 4} << 1 << QList<int>{1};
         QTest::newRow("two answer, the lower wins") << QList<int>{3, 9} << QList<int>{9, 3} << 3 << QList<int>{3};
         QTest::newRow("silent ports are passed over") << QList<int>{2, 5, 7} << QList<int>{7} << 7 << QList<int>{2, 5, 7};
         QTest::newRow("port 255") << QList<int>{255} << QList<int>{255} << 255 << QList<int>{255};
+        // clang-format on
     }
     void findsTheLowestAnsweringPort()
     {

@@ -1,8 +1,8 @@
 // The parameter-list window on its own, offscreen, with scripted dialogs:
 // opening, Modify with its messages, Save, Load, Upload and JsonGet.
-#include "TestHelpers.h"
 #include "SampleParameters.h"
 #include "ScriptedDialogs.h"
+#include "TestHelpers.h"
 #include "app/modMain.h"
 #include "params/ParameterFields.h"
 #include "params/ParameterFile.h"
@@ -84,7 +84,8 @@ private slots:
     {
         open();
         QCOMPARE(form->windowTitle(), QStringLiteral("Parameter List"));
-        QCOMPARE(boxTexts(*form), (QStringList{"1.5", "1.6", "0.5", "0.6", "25.0", "2.0", "25", "0", "160", "20", "40", "80"}));
+        QCOMPARE(boxTexts(*form),
+                 (QStringList{"1.5", "1.6", "0.5", "0.6", "25.0", "2.0", "25", "0", "160", "20", "40", "80"}));
         QCOMPARE(form->txtPassWord->text(), QStringLiteral("0429"));
         QCOMPARE(form->cmbSPFail->count(), 3);
         QCOMPARE(form->cmbSPFail->itemText(2), QStringLiteral("Down Valve ON"));
@@ -171,6 +172,7 @@ private slots:
             return shown;
         };
 
+        // clang-format off
         QTest::newRow("two fields and a short password")
             << BoxEdits{{1, "0.04"}, {11, "500"}} << "123"
             << QList<ShownMessage>{outOfRange("Coarse Control Down:"), outOfRange("Pressure Pump OFF:"),
@@ -185,6 +187,7 @@ private slots:
         QTest::newRow("too large for 16 bits") << BoxEdits{{0, "5000"}, {10, "70000"}} << "0429"
                                                << QList<ShownMessage>{outOfRange("Coarse Control Up:"), outOfRange("Pressure Pump ON:")}
                                                << with({{0, "5000"}, {10, "70000"}});
+        // clang-format on
 
         BoxEdits empty;
         QList<ShownMessage> everyField;
@@ -194,8 +197,10 @@ private slots:
                 everyField << outOfRange(ParameterFields[i].label);
         }
         everyField << password("Password has to be of 4 numericals");
+        // clang-format off
         QTest::newRow("every box empty: all but Pressure @4mA")
             << empty << "" << everyField << QStringList{"0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0", "0", "0", "0", "0", "0"};
+        // clang-format on
     }
     void modifyRefuses()
     {
@@ -254,7 +259,8 @@ private slots:
         const QString file = path("pump.par");
         save(file);
         const QByteArray bytes = fileContents(file);
-        QVERIFY(bytes.startsWith("\"{'ModelNo': 'DMK--0042', 'SerialNo': 'S123', 'VersionNo': 'V4.1', 'SPZero': '300', "));
+        QVERIFY(
+            bytes.startsWith("\"{'ModelNo': 'DMK--0042', 'SerialNo': 'S123', 'VersionNo': 'V4.1', 'SPZero': '300', "));
         QVERIFY(bytes.endsWith("'PressureLow': '20', 'PressurePumpOn': '40', 'PressurePumpOff': '80'}\"\r\n"));
         QVERIFY(bytes.contains("'CoarseControlUp': '15'"));
         QCOMPARE(bytes.count('\n'), 1);
@@ -341,6 +347,7 @@ private slots:
         QTest::addColumn<bool>("uploadEnabled");
 
         const QStringList refused;
+        // clang-format off
         QTest::newRow("no surrounding quotes: only up to the first comma")
             << QByteArray("{'ModelNo': 'DMK--0042', 'CoarseControlUp': '15'}\r\n") << refused << 0 << "" << false;
         QTest::newRow("bare numbers")
@@ -368,6 +375,7 @@ private slots:
             << refused << 0 << "" << false;
         QTest::newRow("script code") << QByteArray("\"{'ModelNo': (function(){ return 'DMK--0042'; })()}\"") << refused
                                      << 0 << "" << false;
+        // clang-format on
     }
     void loadFiles()
     {
@@ -392,7 +400,8 @@ private slots:
             const ShownMessage message = dialogs.messages.first();
             QCOMPARE(message.title, QStringLiteral("Settings"));
             QCOMPARE(message.icon, MessageIcon::Exclamation);
-            QVERIFY2(message.text.startsWith(QLatin1Char('"') + path("f.par") + QLatin1Char('"')), qPrintable(message.text));
+            QVERIFY2(message.text.startsWith(QLatin1Char('"') + path("f.par") + QLatin1Char('"')),
+                     qPrintable(message.text));
             QVERIFY2(message.text.split(u'\n').value(1).size() > 3, qPrintable(message.text));
             return;
         }
@@ -421,7 +430,8 @@ private slots:
 
     void loadBareNumbersComeBackAsDecimalText()
     {
-        writeFile(path("n.par"), "\"{'ModelNo': 'DMK--0042', 'SPZero': 300, 'SPSpan': 1.50, 'PVZero': -0, 'PulseDelay': 30}\"");
+        writeFile(path("n.par"),
+                  "\"{'ModelNo': 'DMK--0042', 'SPZero': 300, 'SPSpan': 1.50, 'PVZero': -0, 'PulseDelay': 30}\"");
         open();
         load(path("n.par"));
         QCOMPARE(form->FileValues.value(QStringLiteral("SPZero")), QStringLiteral("300"));
@@ -463,11 +473,12 @@ private slots:
 
     void uploadSendsTheFileValuesNotTheBoxes()
     {
-        writeFile(path("u.par"), "\"{'ModelNo': 'DMK--0042', 'SPZero': '301', 'SPSpan': '3801', 'PVZero': '311', "
-                                 "'PVSpan': '3791', 'LVZero': '6', 'LVSpan': '4001', 'CoarseControlUp': '15', "
-                                 "'CoarseControlDn': '17', 'FineControlUp': '7', 'FineControlDn': '8', "
-                                 "'OilLevelAlarm': '251', 'AlarmHysteresis': '21', 'PulseDelay': '26', "
-                                 "'SPFail': '0', 'PVFail': '1', 'pswd': '9876', 'CoutZero': '999'}\"");
+        writeFile(path("u.par"),
+                  "\"{'ModelNo': 'DMK--0042', 'SPZero': '301', 'SPSpan': '3801', 'PVZero': '311', "
+                  "'PVSpan': '3791', 'LVZero': '6', 'LVSpan': '4001', 'CoarseControlUp': '15', "
+                  "'CoarseControlDn': '17', 'FineControlUp': '7', 'FineControlDn': '8', "
+                  "'OilLevelAlarm': '251', 'AlarmHysteresis': '21', 'PulseDelay': '26', "
+                  "'SPFail': '0', 'PVFail': '1', 'pswd': '9876', 'CoutZero': '999'}\"");
         data.ParameterSet.CoarseControlUp = 40;
         open();
         load(path("u.par"));
@@ -479,10 +490,12 @@ private slots:
         QVERIFY(!form->isVisible());
         QVERIFY(data.UploadRequested);
         ParameterSet expected = sampleParameterSet();
+        // clang-format off
         expected.SPZero = 301; expected.SPSpan = 3801; expected.PVZero = 311; expected.PVSpan = 3791;
         expected.LVZero = 6; expected.LVSpan = 4001; expected.CoarseControlUp = 15; expected.CoarseControlDn = 17;
         expected.FineControlUp = 7; expected.FineControlDn = 8; expected.OilLevelAlarm = 251;
         expected.AlarmHysteresis = 21; expected.PulseDelay = 26; expected.SPFail = 0; expected.PVFail = 1;
+        // clang-format on
         expected.pswd = {9, 8, 7, 6};
         QCOMPARE(data.ParameterSet, expected); // CoutZero and the rest as the controller reported them
         QCOMPARE(data.PendingUpload, params::BuildParameterUpload(expected, true));
@@ -493,10 +506,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("named");
+        // clang-format off
         QTest::newRow("word above 32767")
             << QByteArray("\"{'ModelNo': 'DMK--0042', 'CoarseControlUp': 40000, 'pswd': '1234'}\"") << "CoarseControlUp";
         QTest::newRow("three-digit password") << QByteArray("\"{'ModelNo': 'DMK--0042', 'pswd': '123'}\"") << "pswd";
         QTest::newRow("password of letters") << QByteArray("\"{'ModelNo': 'DMK--0042', 'pswd': 'abcd'}\"") << "pswd";
+        // clang-format on
     }
     void uploadRefusesValuesThatDoNotFit()
     {
@@ -557,7 +572,8 @@ private slots:
     void closingReleasesTheFileReading()
     {
         QFETCH(QString, how);
-        QVERIFY(params::WriteParameterFile(path("r.par"), params::BuildFileText(sampleParameterSet(), {Model, {}, {}})));
+        QVERIFY(
+            params::WriteParameterFile(path("r.par"), params::BuildFileText(sampleParameterSet(), {Model, {}, {}})));
         open();
         load(path("r.par"));
         QVERIFY(form->ScriptHost);

@@ -1,6 +1,6 @@
 // Calibration mode and the zero / span buttons of the five inputs.
-#include "TestHelpers.h"
 #include "MainWindowFixture.h"
+#include "TestHelpers.h"
 #include "platform/Timer.h"
 
 #include <QGroupBox>
@@ -20,7 +20,8 @@ static QList<QByteArray> calibrationCommands(const QList<QByteArray> &written)
 
 namespace {
 
-const ShownMessage Success{QStringLiteral("Calibration successful"), QStringLiteral("Settings"), MessageIcon::Information};
+const ShownMessage Success{QStringLiteral("Calibration successful"), QStringLiteral("Settings"),
+                           MessageIcon::Information};
 const ShownMessage Failure{QStringLiteral("Calibration failed"), QStringLiteral("Settings"), MessageIcon::Exclamation};
 
 // The controls that calibration mode switches, as they stand.
@@ -99,11 +100,13 @@ private slots:
     {
         QTest::addColumn<QList<QByteArray>>("replies");
         QTest::addColumn<QList<ShownMessage>>("messages");
+        // clang-format off
         QTest::newRow("OK") << QList<QByteArray>{"OK\r"} << QList<ShownMessage>{Success};
         QTest::newRow("FAIL") << QList<QByteArray>{"FAIL\r"} << QList<ShownMessage>{Failure};
         QTest::newRow("FAIL, then OK: success first") << QList<QByteArray>{"FAIL\r", "OK\r"}
                                                       << QList<ShownMessage>{Success, Failure};
         QTest::newRow("no answer") << QList<QByteArray>{} << QList<ShownMessage>{};
+        // clang-format on
     }
     void answerIsReportedAfterTheWait()
     {

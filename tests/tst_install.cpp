@@ -29,10 +29,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(prefix.isValid());
-        const ProgramRun install = built::run(qEnvironmentVariable("CMAKE_COMMAND"),
-                                              {"--install", qEnvironmentVariable("VELMORA_BUILD_DIR"), "--prefix",
-                                               prefix.path()},
-                                              QProcessEnvironment::systemEnvironment());
+        const ProgramRun install =
+            built::run(qEnvironmentVariable("CMAKE_COMMAND"),
+                       {"--install", qEnvironmentVariable("VELMORA_BUILD_DIR"), "--prefix", prefix.path()},
+                       QProcessEnvironment::systemEnvironment());
         QVERIFY2(!install.crashed && install.exitCode == 0, qPrintable(install.out + install.err));
     }
 
@@ -68,9 +68,11 @@ private slots:
 
     void metainfoIsValid()
     {
-        const ProgramRun check = built::run(QStringLiteral("appstreamcli"),
-                                            {"validate", "--no-net", installed("share/metainfo/" + AppId + ".metainfo.xml")});
-        QVERIFY2(!check.crashed && check.exitCode == 0, qPrintable("appstreamcli (appstream): " + check.out + check.err));
+        const ProgramRun check =
+            built::run(QStringLiteral("appstreamcli"),
+                       {"validate", "--no-net", installed("share/metainfo/" + AppId + ".metainfo.xml")});
+        QVERIFY2(!check.crashed && check.exitCode == 0,
+                 qPrintable("appstreamcli (appstream): " + check.out + check.err));
     }
 
     void metainfoNamesTheInstalledFiles()

@@ -2,9 +2,9 @@
 // everything stops as its own button would leave it, nothing in memory is
 // lost, and the tool finds the controller again by itself. Also a serial
 // device that refuses the user.
-#include "TestHelpers.h"
 #include "MainWindowFixture.h"
 #include "SampleParameters.h"
+#include "TestHelpers.h"
 #include "params/frmParameters.h"
 #include "platform/Timer.h"
 #include "recording/RecordFile.h"

@@ -216,9 +216,11 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QPointF>("knob");
+        // clang-format off
         QTest::newRow("0") << 0 << "0.0" << "0000" << QPointF(287.8994, 712.1635);
         QTest::newRow("375") << 375 << "37.5" << "0375" << QPointF(333.2088, 250.6394);
         QTest::newRow("1000") << 1000 << "100.0" << "1000" << QPointF(712.3519, 711.9119);
+        // clang-format on
     }
     void dialShowsTheRemoteSetpoint()
     {
@@ -241,12 +243,14 @@ private slots:
         QTest::addColumn<int>("expected");
         QTest::addColumn<bool>("counts");
         const Qt::MouseButtons left = Qt::LeftButton;
+        // clang-format off
         QTest::newRow("first move") << 0 << left << QPointF(400.2, 300) << 10 << true;
         QTest::newRow("first move, x rounds up") << 0 << left << QPointF(400.8, 300) << 9 << true;
         QTest::newRow("at the top") << 1000 << left << QPointF(400.2, 300) << 1000 << true;
         QTest::newRow("right button") << 300 << Qt::MouseButtons(Qt::RightButton) << QPointF(400.2, 300) << 300 << false;
         QTest::newRow("both buttons") << 300 << (Qt::LeftButton | Qt::RightButton) << QPointF(400.2, 300) << 300 << false;
         QTest::newRow("outside the disc") << 300 << left << QPointF(100, 300) << 300 << false;
+        // clang-format on
     }
     void draggingTheDial()
     {

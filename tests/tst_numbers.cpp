@@ -32,6 +32,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("expected");
         const QString zeros(450, u'0');
+        // clang-format off
         QTest::newRow("plain") << QStringLiteral(" 12.5kg") << 12.5;
         QTest::newRow("no number") << QStringLiteral("abc") << 0.0;
         QTest::newRow("only zeros") << zeros << 0.0;
@@ -42,6 +43,7 @@ private slots:
         QTest::newRow("minus zeros") << QStringLiteral("-000") << 0.0;
         QTest::newRow("fraction after 300 zeros") << QStringLiteral("0.") + QString(300, u'0') + QStringLiteral("5") << 5e-301;
         QTest::newRow("a number too large") << QStringLiteral("1") + zeros << HUGE_VAL;
+        // clang-format on
     }
     void readsTheLeadingNumber()
     {

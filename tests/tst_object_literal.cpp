@@ -40,6 +40,7 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         const QString saved = QLatin1Char('(') + saveText() + QLatin1Char(')');
+        // clang-format off
         QTest::newRow("saved: first key") << saved << "ModelNo" << "DMK--0042";
         QTest::newRow("saved: word") << saved << "CoarseControlUp" << "15";
         QTest::newRow("saved: password") << saved << "pswd" << "1234";
@@ -85,6 +86,7 @@ private slots:
         QTest::newRow("parenthesised value") << "({'a': (7)})" << "a" << "7";
         QTest::newRow("trailing comma") << "({'a': 1,})" << "a" << "1";
         QTest::newRow("later duplicate wins") << "({'a': 1, 'a': 2})" << "a" << "2";
+        // clang-format on
     }
     void reads()
     {
@@ -177,8 +179,10 @@ private slots:
         QTest::newRow("one key six thousand times") << sameKey + QStringLiteral("'a': 1})") << true;
 
         auto nested = [](int depth) {
-            return QString(depth - 1, QLatin1Char('(')) + QStringLiteral("{'a': 1}") + QString(depth - 1, QLatin1Char(')'));
+            return QString(depth - 1, QLatin1Char('(')) + QStringLiteral("{'a': 1}")
+                + QString(depth - 1, QLatin1Char(')'));
         };
+        // clang-format off
         QTest::newRow("nesting at the limit") << nested(limits.maxDepth) << true;
         QTest::newRow("nesting one deeper") << nested(limits.maxDepth + 1) << false;
         QTest::newRow("thirty thousand parentheses") << QString(30000, QLatin1Char('(')) << false;
@@ -186,6 +190,7 @@ private slots:
         QTest::newRow("nested objects") << QStringLiteral("(") + QStringLiteral("{'a': ").repeated(10000) << false;
         QTest::newRow("signs") << QStringLiteral("({'a': ") + QStringLiteral("- ").repeated(30000) + QStringLiteral("1})") << true;
         QTest::newRow("unterminated long string") << QStringLiteral("({'a': '") + QString(60000, QLatin1Char('y')) << false;
+        // clang-format on
     }
     void boundsLengthAndNesting()
     {

@@ -1,7 +1,7 @@
 // The output calibration window, driven modally from the main window's
 // "Calibrate Output" / "Calibrate Feedback" buttons.
-#include "TestHelpers.h"
 #include "MainWindowFixture.h"
+#include "TestHelpers.h"
 #include "service/frmCalOut.h"
 
 #include <QApplication>
@@ -14,7 +14,8 @@
 
 namespace {
 
-const ShownMessage Success{QStringLiteral("Calibration successful"), QStringLiteral("Settings"), MessageIcon::Information};
+const ShownMessage Success{QStringLiteral("Calibration successful"), QStringLiteral("Settings"),
+                           MessageIcon::Information};
 const ShownMessage Failure{QStringLiteral("Calibration failed"), QStringLiteral("Settings"), MessageIcon::Exclamation};
 
 enum class Closing { ExitButton, CloseBox, EscapeKey, LeftOpen };
@@ -75,8 +76,10 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("feedbackMode");
+        // clang-format off
         QTest::newRow("Calibrate Output") << 0 << "Calibrate Output" << "50" << false;
         QTest::newRow("Calibrate Feedback") << 1 << "Calibrate Feedback" << "3300" << true;
+        // clang-format on
     }
     void opensInTheChosenMode()
     {
@@ -193,6 +196,7 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QList<ShownMessage>>("messages");
+        // clang-format off
         QTest::newRow("0% = 4mA, OK") << 0 << 0 << QByteArray("OK\r") << QByteArray("%Q03200\r")
                                       << QList<ShownMessage>{Success};
         QTest::newRow("Output 50% = 12mA, FAIL") << 0 << 2 << QByteArray("FAIL\r") << QByteArray("%Q23200\r")
@@ -201,6 +205,7 @@ private slots:
                                                   << QList<ShownMessage>{Success};
         QTest::newRow("Feedback 25% = 8mA, no answer") << 1 << 1 << QByteArray() << QByteArray("%U1E40C\r")
                                                        << QList<ShownMessage>{};
+        // clang-format on
     }
     void storeButtonsSendAndReport()
     {
@@ -239,7 +244,8 @@ private slots:
         QFETCH(int, closing);
         MainWindowFixture f;
         f.startWithDevice();
-        QVERIFY(runInWindow(f, 1, [](frmCalOut &w) { click(w.cmdDown); }, Closing(closing)));
+        QVERIFY(runInWindow(
+            f, 1, [](frmCalOut &w) { click(w.cmdDown); }, Closing(closing)));
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"%Q-", "%US800C", "%Q+"}));
         QTest::qWait(250);
         QCOMPARE(f.port.commands().count("%Q+"), 1);
@@ -251,10 +257,13 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         f.port.answer("%Q03200", "OK\r");
-        QVERIFY(runInWindow(f, 0, [](frmCalOut &w) {
-            QTimer::singleShot(60, &w, [&w] { w.close(); });
-            click(w.cmdSetOut[0]);
-        }, Closing::LeftOpen));
+        QVERIFY(runInWindow(
+            f, 0,
+            [](frmCalOut &w) {
+                QTimer::singleShot(60, &w, [&w] { w.close(); });
+                click(w.cmdSetOut[0]);
+            },
+            Closing::LeftOpen));
         // The output is given back only after the store command's wait.
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"%Q-", "%Q03200", "%Q+"}));
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{Success});

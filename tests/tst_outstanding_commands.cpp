@@ -17,6 +17,7 @@ private slots:
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<ReplyKind>("kind");
+        // clang-format off
         QTest::newRow("identify") << QByteArray("?") << QByteArray("@V4.1DMK00042S123\r") << ReplyKind::Identity;
         QTest::newRow("live") << QByteArray("?C") << QByteArray("C  455,  400,   55,10\r") << ReplyKind::Live;
         QTest::newRow("level") << QByteArray("?A") << QByteArray("A  700,1\r") << ReplyKind::Level;
@@ -24,6 +25,7 @@ private slots:
         QTest::newRow("setpoint, OK") << QByteArray("%RS0505") << QByteArray("OK\r") << ReplyKind::Acknowledgement;
         QTest::newRow("calibration, FAIL") << QByteArray("#A") << QByteArray("FAIL\r") << ReplyKind::Acknowledgement;
         QTest::newRow("upload, OK with more") << QByteArray("*P1") << QByteArray("OKAY\r") << ReplyKind::Acknowledgement;
+        // clang-format on
     }
     void replyKinds()
     {

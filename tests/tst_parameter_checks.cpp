@@ -47,7 +47,8 @@ private slots:
             auto shown = [&](int stored) { return f.tenths ? typed(stored) : QString::number(stored); };
             for (const auto &[stored, inRange] : {std::pair{f.min - 1, false}, std::pair{int(f.min), true},
                                                   std::pair{int(f.max), true}, std::pair{f.max + 1, false}}) {
-                QTest::addRow("index %d stored %d", i, stored) << i << typed(stored) << inRange << stored << shown(stored);
+                QTest::addRow("index %d stored %d", i, stored)
+                    << i << typed(stored) << inRange << stored << shown(stored);
             }
         }
     }
@@ -102,6 +103,7 @@ private slots:
         using namespace params;
         QTest::addColumn<QString>("password");
         QTest::addColumn<QStringList>("messages");
+        // clang-format off
         QTest::newRow("four digits") << "0429" << QStringList();
         QTest::newRow("three digits") << "123" << QStringList{PasswordLengthMessage};
         QTest::newRow("five digits") << "12345" << QStringList{PasswordLengthMessage};
@@ -113,6 +115,7 @@ private slots:
         QTest::newRow("a sign") << "-123" << QStringList{PasswordDigitMessage};
         QTest::newRow("full-width digits")
             << QString::fromUtf8("\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93\xEF\xBC\x94") << QStringList(4, PasswordDigitMessage);
+        // clang-format on
     }
     void password()
     {

@@ -180,8 +180,7 @@ private slots:
     {
         ParameterSet set;
         set.pswd = {1, 9, 0, 7};
-        QCOMPARE(params::BuildParameterUpload(set, false).mid(3),
-                 payloadWith({{20, 1}, {21, 9}, {22, 0}, {23, 7}}));
+        QCOMPARE(params::BuildParameterUpload(set, false).mid(3), payloadWith({{20, 1}, {21, 9}, {22, 0}, {23, 7}}));
         QCOMPARE(params::BuildParameterUpload(set, false).mid(3 + 40, 8), "01090007");
 
         Bytes bytes{};

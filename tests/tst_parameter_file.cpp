@@ -1,7 +1,7 @@
 // The parameter file's core: the written text, quoting, reading the first
 // item, writing through a temporary file, and the checks before Upload.
-#include "TestHelpers.h"
 #include "SampleParameters.h"
+#include "TestHelpers.h"
 #include "params/ParameterFile.h"
 #include "platform/ObjectLiteral.h"
 
@@ -16,9 +16,9 @@ const params::Identity SampleIdentity{QStringLiteral("DMK--0042"), QStringLitera
 params::FileValueTexts goodValues()
 {
     params::FileValueTexts v;
-    const char *words[] = {"SPZero", "SPSpan", "PVZero", "PVSpan", "LVZero", "LVSpan", "CoarseControlUp",
-                           "CoarseControlDn", "FineControlUp", "FineControlDn", "OilLevelAlarm",
-                           "AlarmHysteresis", "PulseDelay"};
+    const char *words[] = {"SPZero",        "SPSpan",          "PVZero",          "PVSpan",        "LVZero",
+                           "LVSpan",        "CoarseControlUp", "CoarseControlDn", "FineControlUp", "FineControlDn",
+                           "OilLevelAlarm", "AlarmHysteresis", "PulseDelay"};
     int value = 100;
     for (const char *key : words)
         v.insert(QLatin1String(key), QString::number(value++));
@@ -111,6 +111,7 @@ private slots:
         QTest::addColumn<int>("maxChars");
         QTest::addColumn<std::optional<QString>>("item");
         const int big = 1000;
+        // clang-format off
         QTest::newRow("quoted line") << QByteArray("\"{'a': '1', 'b': '2'}\"\r\n") << big
                                      << std::optional<QString>("{'a': '1', 'b': '2'}");
         QTest::newRow("unquoted ends at comma") << QByteArray("{'a': '1', 'b': '2'}\r\n") << big
@@ -131,6 +132,7 @@ private slots:
         QTest::newRow("long unquoted item cut past the limit")
             << QByteArray(100, 'y') << 10 << std::optional<QString>(QString(11, QLatin1Char('y')));
         QTest::newRow("too many blanks") << QByteArray(100, ' ') + "\"x\"" << 10 << std::optional<QString>("");
+        // clang-format on
     }
     void firstItem()
     {
@@ -166,7 +168,7 @@ private slots:
         const QString existing = dir.filePath(QStringLiteral("keep.par"));
         QVERIFY(params::WriteParameterFile(existing, QStringLiteral("{'old': '1'}")));
 
-        QVERIFY(!params::WriteParameterFile(dir.path(), QStringLiteral("{}")));                  // a directory
+        QVERIFY(!params::WriteParameterFile(dir.path(), QStringLiteral("{}")));                      // a directory
         QVERIFY(!params::WriteParameterFile(existing + QStringLiteral("/x"), QStringLiteral("{}"))); // under a file
         QVERIFY(!params::WriteParameterFile(dir.filePath(QStringLiteral("no/such/dir.par")), QStringLiteral("{}")));
         QCOMPARE(fileContents(existing), QByteArray("\"{'old': '1'}\"\r\n"));
@@ -186,11 +188,13 @@ private slots:
         QCOMPARE(params::ApplyFileValues(values, set), QStringList());
 
         ParameterSet expected = sampleParameterSet();
+        // clang-format off
         expected.SPZero = 32767; expected.SPSpan = 12; expected.PVZero = 0; expected.PVSpan = 103;
         expected.LVZero = 104; expected.LVSpan = 105; expected.CoarseControlUp = 106;
         expected.CoarseControlDn = 107; expected.FineControlUp = 108; expected.FineControlDn = 109;
         expected.OilLevelAlarm = 110; expected.AlarmHysteresis = 111; expected.PulseDelay = 112;
         expected.SPFail = 2; expected.PVFail = 2; expected.pswd = {9, 0, 8, 1};
+        // clang-format on
         QCOMPARE(set, expected);
     }
 
@@ -199,12 +203,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("expected");
+        // clang-format off
         QTest::newRow("point after the digits") << "5." << 5;
         QTest::newRow("no digit before the point") << ".5" << 0;
         QTest::newRow("tabs around") << "\t7\t" << 7;
         QTest::newRow("leading zeros") << "0042" << 42;
         QTest::newRow("450 leading zeros") << QString(450, QLatin1Char('0')) + QLatin1Char('5') << 5;
         QTest::newRow("4,000 leading zeros and a fraction") << QString(4000, QLatin1Char('0')) + QStringLiteral("12.5") << 12;
+        // clang-format on
     }
     void uploadReadsPlainNumbers()
     {
@@ -221,6 +227,7 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("word above 32767") << "CoarseControlUp" << "32768";
         QTest::newRow("word rounding above 32767") << "SPZero" << "32767.5";
         QTest::newRow("negative word") << "LVSpan" << "-1";
@@ -244,6 +251,7 @@ private slots:
         QTest::newRow("trailing line feed") << "SPZero" << "5\n";
         QTest::newRow("4,000 digits and a letter") << "SPZero" << QString(4000, QLatin1Char('1')) + QLatin1Char('x');
         QTest::newRow("4,000 digits, a point, a letter") << "SPZero" << QString(4000, QLatin1Char('1')) + QStringLiteral(".x");
+        // clang-format on
     }
     void uploadRefusesMisfits()
     {

@@ -1,8 +1,8 @@
 // The Parameters button end to end on the real main window: the "?P" read,
 // the modal parameter window driven from the test, the "*P1" / "*P2" upload
 // and the messages after the controller's answer.
-#include "SampleParameters.h"
 #include "MainWindowFixture.h"
+#include "SampleParameters.h"
 #include "params/ParameterFile.h"
 #include "params/frmParameters.h"
 
@@ -15,9 +15,9 @@
 namespace {
 
 // The first 58 bytes of sampleParameterSet(), as the controller sends them and as an
-// unchanged Modify writes them back.
-const QByteArray SamplePayload =
-    "2C01D80E3601CE0E0500A00F0F000500FA0014000004020910000600190001026400FF7F0200030004000700080001000000A000140028005000";
+// unchanged Modify writes them back; the second line starts at CoutZero (offset 32).
+const QByteArray SamplePayload = "2C01D80E3601CE0E0500A00F0F000500FA001400000402091000060019000102"
+                                 "6400FF7F0200030004000700080001000000A000140028005000";
 
 QByteArray blockReply(const QByteArray &payload)
 {
@@ -36,8 +36,8 @@ class tst_ParametersFlow : public QObject
     Q_OBJECT
 
     std::unique_ptr<MainWindowFixture> f;
-    QTimer watch;          // looks for the modal parameter window
-    bool opened = false;   // it was seen open
+    QTimer watch;        // looks for the modal parameter window
+    bool opened = false; // it was seen open
     std::function<void(frmParameters &)> onOpen;
 
     // Runs `action` on the parameter window as soon as it is shown modally.
@@ -138,6 +138,7 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("replies");
         QTest::addColumn<int>("firstDelay");
         QTest::addColumn<QList<ShownMessage>>("messages");
+        // clang-format off
         QTest::newRow("OK") << QList<QByteArray>{"OK"} << 20 << QList<ShownMessage>{Success};
         QTest::newRow("OK with more text") << QList<QByteArray>{"OK P1"} << 20 << QList<ShownMessage>{Success};
         QTest::newRow("FAIL") << QList<QByteArray>{"FAIL"} << 20 << QList<ShownMessage>{Failure};
@@ -146,6 +147,7 @@ private slots:
                                                      << QList<ShownMessage>{Success, Failure};
         QTest::newRow("no answer") << QList<QByteArray>{} << 20 << QList<ShownMessage>{};
         QTest::newRow("answer after the wait") << QList<QByteArray>{"OK"} << 700 << QList<ShownMessage>{};
+        // clang-format on
     }
     void modifySendsAndReports()
     {
@@ -171,7 +173,7 @@ private slots:
         answerUploads({"OK"});
         whenOpen([](frmParameters &form) {
             form.txtPara[0]->setText(QStringLiteral("1.25")); // 12: 0C00 at offset 12
-            form.txtPara[11]->setText(QStringLiteral("200"));  // C800 at offset 56
+            form.txtPara[11]->setText(QStringLiteral("200")); // C800 at offset 56
             form.cmdModify->click();
         });
         f->ui().panel.cmdParameters->click();
@@ -209,9 +211,9 @@ private slots:
         QTemporaryDir dir;
         ParameterSet fromFile = sampleParameterSet();
         fromFile.CoarseControlUp = 21;
-        fromFile.PulseDelay = 1500;     // beyond Modify's limits; Upload sends what the file holds
+        fromFile.PulseDelay = 1500; // beyond Modify's limits; Upload sends what the file holds
         fromFile.pswd = {1, 1, 1, 1};
-        fromFile.CoutZero = 555;        // not taken from a file
+        fromFile.CoutZero = 555; // not taken from a file
         const QString file = dir.filePath(QStringLiteral("unit 7.par"));
         QVERIFY(!f->data.ModelNo.isEmpty());
         QVERIFY(params::WriteParameterFile(file, params::BuildFileText(fromFile, {f->data.ModelNo, {}, {}})));
@@ -230,7 +232,7 @@ private slots:
 
         QVERIFY(uploadEnabled);
         QByteArray expected = SamplePayload;
-        expected.replace(2 * 12, 4, "1500");  // CoarseControlUp 21, as the file holds it
+        expected.replace(2 * 12, 4, "1500"); // CoarseControlUp 21, as the file holds it
         expected.replace(2 * 20, 8, "01010101");
         expected.replace(2 * 28, 4, "DC05"); // PulseDelay 1500
         QCOMPARE(f->port.written(), "?P\r*P2" + expected + '\r');

@@ -228,9 +228,9 @@ private slots:
         // The last SP segment runs from (10900, 6000) to (11000, 1000): 545..550
         // across and 50..300 down at 600 x 600, give or take the line's margin.
         const QRect area = frame::pendingArea(pic);
-        QVERIFY2(QRect(540, 45, 15, 260).contains(area), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                    .arg(area.x()).arg(area.y())
-                                                                    .arg(area.width()).arg(area.height())));
+        QVERIFY2(
+            QRect(540, 45, 15, 260).contains(area),
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
         QVERIFY(area.contains(QRect(545, 50, 5, 250)));
     }
 
@@ -335,8 +335,7 @@ private slots:
         for (int n = 0; n < 40; ++n) {
             const int sp = n < 20 ? 200 : 800;
             const int pv = 500 + int(300 * std::sin(n / 5.0));
-            const QByteArray line = QStringLiteral("C%1,%2,%3,10\r")
-                                        .arg(sp, 5).arg(pv, 5).arg(sp - pv, 5).toLatin1();
+            const QByteArray line = QStringLiteral("C%1,%2,%3,10\r").arg(sp, 5).arg(pv, 5).arg(sp - pv, 5).toLatin1();
             f.port.deliver(line);
             QTest::qWait(n % 8 ? 1 : 2 * frame::IntervalMs); // some records share a frame
         }

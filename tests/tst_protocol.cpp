@@ -53,6 +53,7 @@ private slots:
         QTest::addColumn<bool>("up");
         QTest::addColumn<bool>("down");
         // Start values: SP "12.0", PV "34.0", error "5.0".
+        // clang-format off
         QTest::newRow("well formed") << QByteArray("C  455,  400,   55,10\r") << "45.5" << 45.5f << "40.0" << "5.5" << true << false;
         QTest::newRow("first separator missing") << QByteArray("C  455;  400,   55,01\r") << "12.0" << 12.0f << "40.0" << "5.5" << false << true;
         QTest::newRow("negative error") << QByteArray("C  100,  200, -100,00\r") << "10.0" << 10.0f << "20.0" << "-10.0" << false << false;
@@ -62,6 +63,7 @@ private slots:
         QTest::newRow("other negative keeps the text") << QByteArray("C   -5,  400,   55,00\r") << "12.0" << 0.0f << "40.0" << "5.5" << false << false;
         QTest::newRow("short line: flags off") << QByteArray("C  455,\r") << "45.5" << 45.5f << "34.0" << "5.0" << false << false;
         QTest::newRow("flags other than 1 are off") << QByteArray("C  455,  400,   55,2x\r") << "45.5" << 45.5f << "40.0" << "5.5" << false << false;
+        // clang-format on
     }
     void decodesLiveRecords()
     {
@@ -83,10 +85,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<float>("value");
         QTest::addColumn<bool>("relay");
+        // clang-format off
         QTest::newRow("plain") << QByteArray("A  725,1\r") << "72.5" << 72.5f << true;
         QTest::newRow("open input") << QByteArray("A -300,0\r") << "OPEN" << 0.0f << false;
         QTest::newRow("minus 5 keeps the text") << QByteArray("A   -5,1\r") << "50.0" << 0.0f << true;
         QTest::newRow("separator missing: level kept, flag still read") << QByteArray("A  725 1\r") << "50.0" << 50.0f << true;
+        // clang-format on
     }
     void decodesLevelRecords()
     {
@@ -105,9 +109,11 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("serial");
+        // clang-format off
         QTest::newRow("complete") << QByteArray("@V4.1DMK-0042S123\r") << "V4.1" << "DMK--0042" << "S123";
         QTest::newRow("halves") << QByteArray("@V410ABCD1234H001\r") << "V410" << "ABCD-1234" << "H001";
         QTest::newRow("short line") << QByteArray("@V41\r") << "V41\r" << "-" << "";
+        // clang-format on
     }
     void decodesIdentification()
     {

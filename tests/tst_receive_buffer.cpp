@@ -25,6 +25,7 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("pieces");
         QTest::addColumn<QList<QByteArray>>("lines");
         QTest::addColumn<QByteArray>("tail");
+        // clang-format off
         QTest::newRow("one line in three pieces")
             << QList<QByteArray>{"C  45", "5,  400,   5", "5,10\r"} << QList<QByteArray>{"C  455,  400,   55,10\r"} << QByteArray();
         QTest::newRow("two lines in one piece, in order")
@@ -36,6 +37,7 @@ private slots:
         QTest::newRow("NUL and non-ASCII bytes")
             << QList<QByteArray>{QByteArray("\0\xff\x80", 3), "\r"} << QList<QByteArray>{QByteArray("\0\xff\x80\r", 4)} << QByteArray();
         QTest::newRow("empty piece") << QList<QByteArray>{""} << QList<QByteArray>{} << QByteArray();
+        // clang-format on
     }
     void framesLines()
     {
@@ -54,6 +56,7 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("lines");
         const qsizetype limit = ReceiveBuffer::Limit;
         const QByteArray live = "C  455,  400,   55,10\r";
+        // clang-format off
         QTest::newRow("flood, then its CR")
             << QList<QByteArray>{QByteArray(5000, 'x'), "\r", "OK\r"} << QList<QByteArray>{"OK\r"};
         QTest::newRow("flood in pieces runs into a reply")
@@ -68,6 +71,7 @@ private slots:
             << QList<QByteArray>{live.repeated(250)} << QList<QByteArray>(250, live);
         QTest::newRow("line feeds before a line do not count")
             << QList<QByteArray>{QByteArray(5000, '\n') + "OK\r"} << QList<QByteArray>{"OK\r"};
+        // clang-format on
     }
     void boundsOnlyTheUnfinishedLine()
     {

@@ -9,10 +9,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <clocale>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 using Samples = std::vector<RecordSample>;
@@ -169,6 +168,7 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<Samples>("expected");
         const Samples fractions{{0.7f, 0.7f}};
+        // clang-format off
         QTest::newRow("with a leading 0") << QByteArray("1\r\n0.7,0.7\r\n") << fractions;
         QTest::newRow("without a leading 0") << QByteArray("1\r\n.7,.7\r\n") << fractions;
         QTest::newRow("negative without 0") << QByteArray("1\r\n-.5,-0.5\r\n") << Samples{{-0.5f, -0.5f}};
@@ -184,6 +184,7 @@ private slots:
         QTest::newRow("blanks beyond a chunk") << QByteArray("1\r\n") + QByteArray(200000, ' ') + "1,\r\n" + QByteArray(70000, '\n') + "2"
                                                << Samples{{1, 2}};
         QTest::newRow("more than announced") << QByteArray("1\r\n1,2\r\n3,4\r\nnot read") << Samples{{1, 2}};
+        // clang-format on
     }
     void readsLeniently()
     {
@@ -264,7 +265,10 @@ private slots:
         QVERIFY(back);
         for (size_t i = 0; i < samples.size(); ++i)
             if (!((*back)[i] == samples[i]))
-                QFAIL(qPrintable(QStringLiteral("sample %1 read as %2,%3").arg(i).arg((*back)[i].sp, 0, 'f', 2).arg((*back)[i].pv, 0, 'f', 2)));
+                QFAIL(qPrintable(QStringLiteral("sample %1 read as %2,%3")
+                                     .arg(i)
+                                     .arg((*back)[i].sp, 0, 'f', 2)
+                                     .arg((*back)[i].pv, 0, 'f', 2)));
     }
     void refuses()
     {

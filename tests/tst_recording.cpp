@@ -1,9 +1,8 @@
 // Recording on the main window: REC / STOP RC with the save, PAUSE / RESUME,
 // the sample counter and the blinking marker, against a scripted port and
 // scripted dialogs.
-#include "TestHelpers.h"
 #include "MainWindowFixture.h"
-
+#include "TestHelpers.h"
 #include "platform/Timer.h"
 #include "recording/RecordFile.h"
 
@@ -243,7 +242,8 @@ private slots:
             QTest::addRow("%scancel", mode) << recording << int(SaveChoice::Cancel) << false << false << false;
             QTest::addRow("%sdiscard", mode) << recording << int(SaveChoice::Discard) << false << true << false;
             QTest::addRow("%ssave", mode) << recording << int(SaveChoice::Save) << true << true << true;
-            QTest::addRow("%ssave, dialog cancelled", mode) << recording << int(SaveChoice::Save) << false << false << false;
+            QTest::addRow("%ssave, dialog cancelled", mode)
+                << recording << int(SaveChoice::Save) << false << false << false;
         }
     }
     void closingAsksAboutAnUnsavedRecording()

@@ -1,7 +1,7 @@
 // Remote control: switching the controller to remote and back, the setpoint
 // poll, and the arrow buttons beside the dial.
-#include "TestHelpers.h"
 #include "MainWindowFixture.h"
+#include "TestHelpers.h"
 #include "platform/Shape.h"
 #include "platform/Timer.h"
 
@@ -52,12 +52,14 @@ private slots:
         QTest::addColumn<QByteArray>("r1Reply");
         QTest::addColumn<QList<ShownMessage>>("messages");
         QTest::addColumn<bool>("polling");
+        // clang-format off
         QTest::newRow("OK") << QByteArray("OK\r") << QByteArray("OK\r") << QList<ShownMessage>{On} << true;
         QTest::newRow("FAIL") << QByteArray("OK\r") << QByteArray("FAIL\r") << QList<ShownMessage>{OnFailed} << false;
         QTest::newRow("no answer") << QByteArray("OK\r") << QByteArray() << QList<ShownMessage>{} << false;
         // The answer to "%C0" is not examined.
         QTest::newRow("%C0 FAIL, %R1 OK") << QByteArray("FAIL\r") << QByteArray("OK\r") << QList<ShownMessage>{On} << true;
         QTest::newRow("%C0 OK, %R1 silent") << QByteArray("OK\r") << QByteArray() << QList<ShownMessage>{} << false;
+        // clang-format on
     }
     void entering()
     {

@@ -1,8 +1,8 @@
 // Every answer is credited to its own command: a late "OK" of a setpoint or
 // an output step never counts for the command written after it, and nothing
 // is written between a command and its answer.
-#include "TestHelpers.h"
 #include "MainWindowFixture.h"
+#include "TestHelpers.h"
 #include "service/frmCalOut.h"
 
 #include <QApplication>

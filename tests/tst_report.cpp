@@ -1,7 +1,6 @@
 // The report window, opened through "Report" of the main window: refusals,
 // the chart and point count, readouts, the measuring cycle and travel times.
 #include "MainWindowFixture.h"
-
 #include "platform/PictureBox.h"
 #include "recording/RecordFile.h"
 #include "recording/frmHistory.h"
@@ -134,6 +133,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("reason");
+        // clang-format off
         QTest::newRow("ends early") << QByteArray("3\r\n1,2\r\n3,4\r\n") << "It ends after 2 of the 3 samples it announces.";
         QTest::newRow("negative count") << QByteArray("-3\r\n") << "It does not begin with a sample count.";
         QTest::newRow("too many samples") << QByteArray("75002\r\n1,2\r\n")
@@ -142,6 +142,7 @@ private slots:
         QTest::newRow("empty") << QByteArray() << "The file is empty.";
         QTest::newRow("a parameter file") << QByteArray("\"{'ModelNo': 'DMK--0042'}\"\r\n")
                                           << "It does not begin with a sample count.";
+        // clang-format on
     }
     void refusedFileIsNamedWithTheReason()
     {

@@ -1,8 +1,8 @@
 // "Export..." of the report window: the samples and the step table as CSV
 // with "." in a comma locale, the chart as PNG, saves that replace a file
 // whole, and a failed save that says why.
-#include "TestHelpers.h"
 #include "ScriptedDialogs.h"
+#include "TestHelpers.h"
 #include "app/modMain.h"
 #include "platform/PictureBox.h"
 #include "recording/ReportExport.h"
@@ -95,11 +95,12 @@ private slots:
     {
         QCOMPARE(reportexport::samplesCsv({}), QByteArray("time_s,sp_pct,pv_pct\r\n"));
         const std::vector<RecordSample> samples{{12.3f, 45.0f}, {12.4f, 45.1f}, {12.5f, 0.0f}, {-0.5f, 100.1f}};
-        QCOMPARE(reportexport::samplesCsv(samples), QByteArray("time_s,sp_pct,pv_pct\r\n"
-                                                               "0.0,12.3,45\r\n"
-                                                               "0.1,12.4,45.1\r\n"
-                                                               "0.2,12.5,0\r\n"
-                                                               "0.3,-0.5,100.1\r\n"));
+        QCOMPARE(reportexport::samplesCsv(samples),
+                 QByteArray("time_s,sp_pct,pv_pct\r\n"
+                            "0.0,12.3,45\r\n"
+                            "0.1,12.4,45.1\r\n"
+                            "0.2,12.5,0\r\n"
+                            "0.3,-0.5,100.1\r\n"));
         std::vector<RecordSample> many(75001);
         const QList<QByteArray> lines = reportexport::samplesCsv(many).split('\n');
         QCOMPARE(lines.at(lines.size() - 2), QByteArray("7500.0,0,0\r"));
@@ -152,8 +153,9 @@ private slots:
         QVERIFY(dialogs->messages.isEmpty());
         const QList<QByteArray> lines = fileContents(path).split('\n');
         QCOMPARE(lines.size(), 4); // header, two steps, nothing after the last line end
-        QCOMPARE(lines[0], QByteArray("step,start_s,from_pct,to_pct,dead_time_s,t63_s,t86_s,settling_s,"
-                                      "overshoot_pct,final_error_pct\r"));
+        QCOMPARE(lines[0],
+                 QByteArray("step,start_s,from_pct,to_pct,dead_time_s,t63_s,t86_s,settling_s,"
+                            "overshoot_pct,final_error_pct\r"));
         QCOMPARE(lines[1], QByteArray("1,30.0,0.00,100.00,0.30,12.64,17.30,19.60,0.00,0.00\r"));
         // The cut-short step reaches neither T86 nor settling: empty cells.
         QCOMPARE(lines[2], QByteArray("2,70.0,100.00,50.00,0.20,1.55,,,,40.20\r"));

@@ -248,9 +248,9 @@ private slots:
         QStringList headers;
         for (int c = 0; c < table.columnCount(); ++c)
             headers << table.headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(headers, QStringList({"Step", "Start (s)", "From (%)", "To (%)", "Dead time (s)", "T63 (s)",
-                                       "T86 (s)", "Settling (s)", "Overshoot (%)", "Final error (%)",
-                                       "Full stroke"}));
+        QCOMPARE(headers,
+                 QStringList({"Step", "Start (s)", "From (%)", "To (%)", "Dead time (s)", "T63 (s)", "T86 (s)",
+                              "Settling (s)", "Overshoot (%)", "Final error (%)", "Full stroke"}));
 
         const auto row = [&](int r) {
             QStringList cells;
@@ -261,15 +261,18 @@ private slots:
         // 5 %/s up from the step's first sample on: 1.0 passed after 0.3 s,
         // 63.2 % at 12.64 s, 86.5 % at 17.3 s, within 2 % of 100 from 19.6 s,
         // 10 % to 90 % in 16 s. 4 %/s down.
-        QCOMPARE(row(0), QStringList({"1", "30.0", "0.0", "100.0", "0.3", "12.6", "17.3", "19.6", "0.0", "0.0",
-                                      "travel up, 20.0 s"}));
-        QCOMPARE(row(1), QStringList({"2", "70.0", "100.0", "0.0", "0.3", "15.8", "21.6", "24.5", "0.0", "0.0",
-                                      "travel down, 25.0 s"}));
+        QCOMPARE(row(0),
+                 QStringList(
+                     {"1", "30.0", "0.0", "100.0", "0.3", "12.6", "17.3", "19.6", "0.0", "0.0", "travel up, 20.0 s"}));
+        QCOMPARE(row(1),
+                 QStringList({"2", "70.0", "100.0", "0.0", "0.3", "15.8", "21.6", "24.5", "0.0", "0.0",
+                              "travel down, 25.0 s"}));
         QCOMPARE(row(2).mid(0, 4), QStringList({"3", "110.0", "0.0", "100.0"}));
         // Cut short at PV 88.4: PVf 90.2 (88.4 .. 92.0), 63.2 % of -9.8 at
         // 1.55 s; it never covers 86.5 % of the step and is no full stroke.
-        QCOMPARE(row(3), QStringList({"4", "150.0", "100.0", "50.0", "0.2", "1.5", "not reached", "not reached",
-                                      "not reached", "40.2", ""}));
+        QCOMPARE(row(3),
+                 QStringList({"4", "150.0", "100.0", "50.0", "0.2", "1.5", "not reached", "not reached", "not reached",
+                              "40.2", ""}));
     }
 
     // A screen reader finds a table, reads each cell's text and the column

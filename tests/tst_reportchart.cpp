@@ -96,7 +96,8 @@ private slots:
         QCOMPARE(linesIn(list, Grid).size(), size_t(22));
         const QStringList labels = texts(list);
         QCOMPARE(labels.size(), 24);
-        QCOMPARE(labels.mid(0, 11), QStringList({" 0", " 10", " 20", " 30", " 40", " 50", " 60", " 70", " 80", " 90", " 100"}));
+        QCOMPARE(labels.mid(0, 11),
+                 QStringList({" 0", " 10", " 20", " 30", " 40", " 50", " 60", " 70", " 80", " 90", " 100"}));
         QCOMPARE(labels.at(11), QStringLiteral(" 0"));
         QCOMPARE(labels.at(21), lastTimeLabel);
         QCOMPARE(labels.mid(22), QStringList({"%", "Time"}));
@@ -124,11 +125,11 @@ private slots:
         QCOMPARE(items[0].to, QPointF(11000, 1000));
         QCOMPARE(items[1].from, QPointF(1000, 1000));
         QCOMPARE(items[1].to, QPointF(1000, 11000));
-        QCOMPARE(items[22].from, QPointF(500, 10750));      // percent label 0
-        QCOMPARE(items[33].from, QPointF(800, 11000));      // time label 0
+        QCOMPARE(items[22].from, QPointF(500, 10750)); // percent label 0
+        QCOMPARE(items[33].from, QPointF(800, 11000)); // time label 0
         QCOMPARE(items[34].from, QPointF(1800, 11000));
-        QCOMPARE(items[44].from, QPointF(250, 5500));       // "%"
-        QCOMPARE(items[45].from, QPointF(6250, 11350));     // "Time"
+        QCOMPARE(items[44].from, QPointF(250, 5500));   // "%"
+        QCOMPARE(items[45].from, QPointF(6250, 11350)); // "Time"
         QCOMPARE(items[46].color, Sp);
         QCOMPARE(items[46].to, QPointF(1100, 11000 - 100 * double(12.4f)));
         QCOMPARE(items[47].color, Pv);

@@ -2,7 +2,6 @@
 // live values: 10 samples per second of real time whatever the replies'
 // cadence, none while the values are stale, and stale values shown greyed.
 #include "MainWindowFixture.h"
-
 #include "display/SampleClock.h"
 #include "platform/PictureBox.h"
 #include "platform/Shape.h"

@@ -81,11 +81,13 @@ private slots:
         QTest::addColumn<bool>("serviceButtonsEnabled");
         QTest::addColumn<bool>("reportEnabled");
         QTest::addColumn<bool>("polling");
+        // clang-format off
         QTest::newRow("idle") << "idle" << "Scan" << "Monitor" << true << true << true << true << true << false;
         QTest::newRow("scanning") << "scan" << "Stop" << "Monitor" << true << false << false << false << false << true;
         QTest::newRow("monitoring") << "monitor" << "Scan" << "Exit Monitor" << false << true << true << false << true << true;
         QTest::newRow("scan then stop") << "scan-stop" << "Scan" << "Monitor" << true << true << true << true << true << false;
         QTest::newRow("monitor then exit") << "monitor-exit" << "Scan" << "Monitor" << true << true << true << true << true << false;
+        // clang-format on
     }
     void controlStates()
     {

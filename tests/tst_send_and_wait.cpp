@@ -16,6 +16,7 @@ private slots:
         QTest::addColumn<QList<int>>("delays");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<bool>("fail");
+        // clang-format off
         QTest::newRow("no answer") << QList<QByteArray>{} << QList<int>{} << false << false;
         QTest::newRow("OK") << QList<QByteArray>{"OK\r"} << QList<int>{10} << true << false;
         QTest::newRow("FAIL") << QList<QByteArray>{"FAIL\r"} << QList<int>{10} << false << true;
@@ -23,6 +24,7 @@ private slots:
         QTest::newRow("OK early, FAIL late in the wait") << QList<QByteArray>{"OK\r", "FAIL\r"} << QList<int>{5, 150} << true << true;
         QTest::newRow("OK with more text") << QList<QByteArray>{"OK 12\r"} << QList<int>{10} << true << false;
         QTest::newRow("unrelated line") << QList<QByteArray>{"ZZ\r"} << QList<int>{10} << false << false;
+        // clang-format on
     }
     void readsTheFlagsAfterTheFullWait()
     {

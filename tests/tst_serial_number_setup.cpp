@@ -1,7 +1,7 @@
 // Serial-number setup: the service access code, the "Setup" frame and the
 // "*SN" write.
-#include "TestHelpers.h"
 #include "MainWindowFixture.h"
+#include "TestHelpers.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -75,6 +75,7 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<QList<ShownMessage>>("messages");
+        // clang-format off
         QTest::newRow("design text, OK") << "H001" << QByteArray("OK\r") << QByteArray("*SNH001\r")
                                          << QList<ShownMessage>{Modified};
         QTest::newRow("FAIL") << "K777" << QByteArray("FAIL\r") << QByteArray("*SNK777\r")
@@ -89,6 +90,7 @@ private slots:
         // controller other than typed.
         QTest::newRow("non-ASCII") << QStringLiteral("H\u00D601") << QByteArray("OK\r") << QByteArray()
                                    << QList<ShownMessage>{Invalid};
+        // clang-format on
     }
     void writeSendsFourCharacters()
     {

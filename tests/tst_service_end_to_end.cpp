@@ -29,8 +29,7 @@ struct Tool
     ScriptedDialogs dialogs;
     frmMain window;
 
-    explicit Tool(const QString &devicePath)
-        : port(PortMap({devicePath})), window(data, port, dialogs)
+    explicit Tool(const QString &devicePath) : port(PortMap({devicePath})), window(data, port, dialogs)
     {
         window.Form_Load();
         window.show();

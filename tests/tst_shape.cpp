@@ -31,9 +31,9 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QRectF>("rect");
         QTest::addColumn<bool>("painted");
-        for (const auto &[kind, name] : {std::pair{ShapeKind::RoundedRectangle, "rounded"},
-                                          std::pair{ShapeKind::Rectangle, "rectangle"},
-                                          std::pair{ShapeKind::Circle, "circle"}}) {
+        for (const auto &[kind, name] :
+             {std::pair{ShapeKind::RoundedRectangle, "rounded"}, std::pair{ShapeKind::Rectangle, "rectangle"},
+              std::pair{ShapeKind::Circle, "circle"}}) {
             QTest::addRow("%s, height 0", name) << int(kind) << QRectF(10, 50, 40, 0) << false;
             QTest::addRow("%s, width 0", name) << int(kind) << QRectF(10, 10, 0, 40) << false;
             QTest::addRow("%s, negative height", name) << int(kind) << QRectF(10, 50, 40, -3) << false;

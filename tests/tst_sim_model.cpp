@@ -191,8 +191,10 @@ private slots:
         QTest::newRow("word above 32767") << negativeWord << false;
         for (const ParameterField &f : ParameterFields) {
             if (f.min > 0) // a word cannot go below 0 on the wire
-                QTest::addRow("%s below range", f.label) << upload([&](ParameterSet &p) { p.*f.field = f.min - 1; }) << false;
-            QTest::addRow("%s above range", f.label) << upload([&](ParameterSet &p) { p.*f.field = f.max + 1; }) << false;
+                QTest::addRow("%s below range", f.label)
+                    << upload([&](ParameterSet &p) { p.*f.field = f.min - 1; }) << false;
+            QTest::addRow("%s above range", f.label)
+                << upload([&](ParameterSet &p) { p.*f.field = f.max + 1; }) << false;
         }
         QTest::newRow("SP fail code 3") << upload([](ParameterSet &p) { p.SPFail = 3; }) << false;
         QTest::newRow("PV fail code 3") << upload([](ParameterSet &p) { p.PVFail = 3; }) << false;
@@ -238,8 +240,8 @@ private slots:
         QTest::addColumn<int>("downTravelMs");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        QTest::addColumn<int>("mark");        // PV passing this reading...
-        QTest::addColumn<int>("expectedMs");  // ...after this long at full speed
+        QTest::addColumn<int>("mark");       // PV passing this reading...
+        QTest::addColumn<int>("expectedMs"); // ...after this long at full speed
         QTest::newRow("up, 20 s stroke") << 20000 << 25000 << 0 << 1000 << 900 << 18000;
         QTest::newRow("down, 25 s stroke") << 20000 << 25000 << 1000 << 0 << 100 << 22500;
         QTest::newRow("up, 40 s stroke") << 40000 << 25000 << 0 << 1000 << 500 << 20000;
@@ -260,10 +262,13 @@ private slots:
         ActuatorModel model(config);
         driveTo(model, to);
         const bool up = to > from;
-        const int64_t took = timeUntil(model, [&] {
-            const int pv = live(model).pv.raw;
-            return up ? pv >= mark : pv <= mark;
-        }, 60000);
+        const int64_t took = timeUntil(
+            model,
+            [&] {
+                const int pv = live(model).pv.raw;
+                return up ? pv >= mark : pv <= mark;
+            },
+            60000);
         QVERIFY2(qAbs(took - expectedMs) <= 2 * ActuatorModel::TickMs, qPrintable(QString::number(took)));
 
         // It settles inside the fine band with both valves off, and stays.
@@ -280,11 +285,12 @@ private slots:
     {
         QTest::addColumn<int>("sp");
         QTest::addColumn<int>("pv");
-        QTest::addColumn<bool>("up");       // which valve works
+        QTest::addColumn<bool>("up");         // which valve works
         QTest::addColumn<QString>("pattern"); // over the first 500 ms, one mark per 10 ms: '1' on, '0' off
         // Coarse band 10.0 %, fine band 2.0 %, pulse 100 ms on, then 300 ms off.
         const QString continuous = QString(50, QLatin1Char('1'));
-        const QString pulsed = QString(10, QLatin1Char('1')) + QString(30, QLatin1Char('0')) + QString(10, QLatin1Char('1'));
+        const QString pulsed =
+            QString(10, QLatin1Char('1')) + QString(30, QLatin1Char('0')) + QString(10, QLatin1Char('1'));
         const QString off = QString(50, QLatin1Char('0'));
         QTest::newRow("beyond the coarse band, below SP") << 800 << 500 << true << continuous;
         QTest::newRow("beyond the coarse band, above SP") << 200 << 500 << false << continuous;
@@ -335,7 +341,7 @@ private slots:
             int level;
             bool relay;
         } steps[] = {{600, false}, {500, false}, {499, true}, {520, true}, {550, true},
-                     {551, false}, {530, false}, {499, true}, {0, true}, {1000, false}};
+                     {551, false}, {530, false}, {499, true}, {0, true},   {1000, false}};
         for (const auto &step : steps) {
             model.setTankLevel(step.level);
             model.advance(ActuatorModel::TickMs);

@@ -2,7 +2,6 @@
 #include "sim/PtyServer.h"
 
 #include <QtTest>
-
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,7 +12,9 @@ namespace {
 class Client
 {
 public:
-    explicit Client(const QString &path) : m_fd(::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
+    explicit Client(const QString &path) : m_fd(::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+    }
     ~Client()
     {
         if (m_fd >= 0)
@@ -21,7 +22,10 @@ public:
     }
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
-    void write(const QByteArray &bytes) { QCOMPARE(::write(m_fd, bytes.constData(), bytes.size()), ssize_t(bytes.size())); }
+    void write(const QByteArray &bytes)
+    {
+        QCOMPARE(::write(m_fd, bytes.constData(), bytes.size()), ssize_t(bytes.size()));
+    }
     // What arrives until `length` characters are in, or two seconds pass.
     QByteArray read(qsizetype length)
     {

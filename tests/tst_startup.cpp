@@ -62,6 +62,7 @@ private slots:
         const QString none;
         const QString good = file(QStringLiteral("good.rec"), "2\r\n1,2\r\n3,4\r\n");
         const QString truncated = file(QStringLiteral("short.rec"), "3\r\n1,2\r\n");
+        // clang-format off
         QTest::newRow("nothing given") << none << none << none;
         QTest::newRow("a device that exists") << "/dev/null" << none << none;
         QTest::newRow("a device that does not") << "/dev/ttyUSB99x" << none << "/dev/ttyUSB99x: no such device";
@@ -73,6 +74,7 @@ private slots:
             << truncated + ": not a record file (a sample count, then one \"SP,PV\" line per sample)";
         QTest::newRow("a missing device comes first") << "/dev/ttyUSB99x" << truncated
                                                       << "/dev/ttyUSB99x: no such device";
+        // clang-format on
     }
     void problem()
     {
@@ -89,6 +91,7 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("label");
+        // clang-format off
         QTest::newRow("USB CDC") << "/dev/ttyACM0" << "1 (ttyACM0)";
         QTest::newRow("pseudo-terminal") << "/dev/pts/3" << "1 (pts/3)";
         QTest::newRow("by-id link") << "/dev/serial/by-id/usb-FTDI_FT232R_A10K-if00-port0"
@@ -96,6 +99,7 @@ private slots:
         QTest::newRow("by-path link") << "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0"
                                       << "1 (pci-0000:00:14.0-usb-0:2:1.0-port0)";
         QTest::newRow("a link elsewhere") << "/home/eng/actuator" << "1 (actuator)";
+        // clang-format on
     }
     void deviceNames()
     {

@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QtTest>
-
 #include <cmath>
 #include <functional>
 
@@ -167,6 +166,7 @@ private slots:
         QTest::addColumn<std::vector<Plateau>>("plateaus");
         const auto sp = [](std::vector<Level> levels) { return recording(spOf(levels), spOf(levels)); };
 
+        // clang-format off
         QTest::newRow("empty") << std::vector<RecordSample>{} << std::vector<Plateau>{};
         QTest::newRow("19 samples are too short") << sp({{5, 19}}) << std::vector<Plateau>{};
         QTest::newRow("20 samples are a plateau") << sp({{5, 20}}) << std::vector<Plateau>{{0, 19, 5}};
@@ -177,6 +177,7 @@ private slots:
             << std::vector<Plateau>{{0, 29, 10}, {30, 59, 12}};
         QTest::newRow("0.6 away ends the run")
             << sp({{10, 20}, {10.6, 20}}) << std::vector<Plateau>{{0, 19, 10}, {20, 39, 10.6}};
+        // clang-format on
 
         // SP climbs 0.1 a sample: each run of six samples is too short.
         std::vector<double> climbing;
@@ -237,6 +238,7 @@ private slots:
         // +-0.3 on PV leaves all of that in place.
         const auto fullSpeed = [](double t) { return 10 + std::clamp(5 * (t - 0.65), 0.0, 80.0); };
         const Expected rateUp{30.0, 10, 90, 0.81, 10.762, 14.49, 16.33, 0.0, 0.0};
+        // clang-format off
         QTest::newRow("full speed") << oneStep(10, 90, 300, 400, fullSpeed) << std::vector<Expected>{rateUp};
         QTest::newRow("full speed, noise +-0.3")
             << withNoise(oneStep(10, 90, 300, 400, fullSpeed), 0.3) << std::vector<Expected>{rateUp};
@@ -282,6 +284,7 @@ private slots:
         QTest::newRow("a valve that stops short")
             << oneStep(0, 100, 300, 400, [](double t) { return std::min(80.0, 5 * t); })
             << std::vector<Expected>{{30.0, 0, 100, 0.2, 10.112, NotReached, NotReached, NotReached, -20}};
+        // clang-format on
     }
     void analysesKnownResponses()
     {
@@ -303,6 +306,7 @@ private slots:
         const auto stroke = [](double from, double to, double speed) {
             return rateLimited({{from, 300}, {to, 400}}, 5, speed, speed);
         };
+        // clang-format off
         QTest::newRow("0 -> 100 at 5 %/s") << stroke(0, 100, 5) << int(Stroke::TravelUp) << Opt(20.0);
         QTest::newRow("100 -> 0 at 4 %/s") << stroke(100, 0, 4) << int(Stroke::TravelDown) << Opt(25.0);
         QTest::newRow("0.8 -> 99.2 at 10 %/s") << stroke(0.8, 99.2, 10) << int(Stroke::TravelUp) << Opt(10.0);
@@ -315,6 +319,7 @@ private slots:
         QTest::newRow("50 -> 100 is no full stroke") << stroke(50, 100, 5) << int(Stroke::None) << NotReached;
         QTest::newRow("1.5 -> 100 is no full stroke") << stroke(1.5, 100, 5) << int(Stroke::None) << NotReached;
         QTest::newRow("100 -> 1.5 is no full stroke") << stroke(100, 1.5, 5) << int(Stroke::None) << NotReached;
+        // clang-format on
     }
     void measuresFullStrokes()
     {

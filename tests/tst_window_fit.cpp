@@ -49,6 +49,7 @@ private slots:
         QTest::addColumn<QRect>("available");
         QTest::addColumn<QRect>("expected");
         const QMargins frame = placement::FrameReserve;
+        // clang-format off
         QTest::newRow("fits: centred") << QSize(1010, 640) << QPoint(960, 540) << QRect(0, 0, 1920, 1080)
                                        << QRect(456, 221, 1010, 640);
         QTest::newRow("800 x 600: shrunk into it") << QSize(1010, 640) << QPoint(400, 300) << QRect(0, 0, 800, 600)
@@ -62,6 +63,7 @@ private slots:
                                                   << QRect(1920 - 4 - 820, 1080 - 4 - 620, 820, 620);
         QTest::newRow("second screen") << QSize(820, 620) << QPoint(2000, 300) << QRect(1920, 0, 1280, 1024)
                                        << QRect(1920 + frame.left(), frame.top(), 820, 620);
+        // clang-format on
     }
     void fitted()
     {

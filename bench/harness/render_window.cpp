@@ -97,7 +97,8 @@ int main(int argc, char *argv[])
     wait(300);
 
     for (int n = 0; n < 160; ++n) {
-        port.receive(liveRecord(n) + (n % 4 == 0 ? "A  " + QByteArray::number(600 + n) + "," + (n % 8 ? "1" : "0") + "\r" : ""));
+        port.receive(liveRecord(n)
+                     + (n % 4 == 0 ? "A  " + QByteArray::number(600 + n) + "," + (n % 8 ? "1" : "0") + "\r" : ""));
         clock.now += 100;
         window.tmrSample_Timer();
         wait(n % 10 == 0 ? 30 : 3);

@@ -7,16 +7,16 @@
 //
 // With --screen the window opens where velmora opens it (sized to the screen
 // and centred on it) and the whole screen is saved.
+#include "app/AppIcon.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
-#include "app/AppIcon.h"
 #include "platform/QtDialogs.h"
 #include "platform/WindowPlacement.h"
 #include "sim/SimulatedSerialPort.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QEventLoop>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -48,8 +48,8 @@ int grabScreen(double seconds, const QString &output)
         std::fprintf(stderr, "velmora-screenshot: cannot write %s\n", qPrintable(output));
         return 1;
     }
-    std::printf("wrote %s (%dx%d, window %dx%d)\n", qPrintable(output), screen.width(), screen.height(),
-                window.width(), window.height());
+    std::printf("wrote %s (%dx%d, window %dx%d)\n", qPrintable(output), screen.width(), screen.height(), window.width(),
+                window.height());
     return 0;
 }
 
@@ -64,8 +64,9 @@ int main(int argc, char *argv[])
     if (wholeScreen)
         return grabScreen(args.at(2).toDouble(), args.at(3));
     if (args.size() < 5 || (args.size() - 2) % 3 != 0) {
-        std::fprintf(stderr, "usage: velmora-screenshot SECONDS OUTPUT.png WIDTH HEIGHT [OUTPUT.png WIDTH HEIGHT]...\n"
-                             "       velmora-screenshot --screen SECONDS OUTPUT.png\n");
+        std::fprintf(stderr,
+                     "usage: velmora-screenshot SECONDS OUTPUT.png WIDTH HEIGHT [OUTPUT.png WIDTH HEIGHT]...\n"
+                     "       velmora-screenshot --screen SECONDS OUTPUT.png\n");
         return 2;
     }
     const int scanMs = int(args.at(1).toDouble() * 1000);

@@ -1,7 +1,6 @@
 // The parameter block. The input, as a "P" reply, goes through the decoder;
 // as a parameter set, through the encoder and back through the decoder.
 #include "FuzzTargets.h"
-
 #include "params/ParameterSet.h"
 #include "platform/Numbers.h"
 
@@ -9,17 +8,23 @@
 
 namespace {
 
-constexpr int16_t ParameterSet::*Words[] = {
-    &ParameterSet::SPZero, &ParameterSet::SPSpan, &ParameterSet::PVZero, &ParameterSet::PVSpan,
-    &ParameterSet::LVZero, &ParameterSet::LVSpan, &ParameterSet::CoarseControlUp, &ParameterSet::FineControlUp,
-    &ParameterSet::OilLevelAlarm, &ParameterSet::AlarmHysteresis, &ParameterSet::CoarseControlDn,
-    &ParameterSet::FineControlDn, &ParameterSet::PulseDelay, &ParameterSet::CoutZero, &ParameterSet::CoutSpan,
-    &ParameterSet::Cout25, &ParameterSet::Cout50, &ParameterSet::Cout75, &ParameterSet::PRZero,
-    &ParameterSet::PRSpan, &ParameterSet::PressureValueLow, &ParameterSet::PressureValueHigh,
-    &ParameterSet::PressureLow, &ParameterSet::PressurePumpOn, &ParameterSet::PressurePumpOff};
+constexpr int16_t ParameterSet::*Words[] = {&ParameterSet::SPZero,           &ParameterSet::SPSpan,
+                                            &ParameterSet::PVZero,           &ParameterSet::PVSpan,
+                                            &ParameterSet::LVZero,           &ParameterSet::LVSpan,
+                                            &ParameterSet::CoarseControlUp,  &ParameterSet::FineControlUp,
+                                            &ParameterSet::OilLevelAlarm,    &ParameterSet::AlarmHysteresis,
+                                            &ParameterSet::CoarseControlDn,  &ParameterSet::FineControlDn,
+                                            &ParameterSet::PulseDelay,       &ParameterSet::CoutZero,
+                                            &ParameterSet::CoutSpan,         &ParameterSet::Cout25,
+                                            &ParameterSet::Cout50,           &ParameterSet::Cout75,
+                                            &ParameterSet::PRZero,           &ParameterSet::PRSpan,
+                                            &ParameterSet::PressureValueLow, &ParameterSet::PressureValueHigh,
+                                            &ParameterSet::PressureLow,      &ParameterSet::PressurePumpOn,
+                                            &ParameterSet::PressurePumpOff};
 
 // Block offsets of the words, low byte first.
-constexpr int WordOffsets[] = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 24, 26, 28, 32, 34, 36, 38, 40, 42, 44, 48, 50, 52, 54, 56};
+constexpr int WordOffsets[] = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 24, 26, 28,
+                               32, 34, 36, 38, 40, 42, 44, 48, 50, 52, 54, 56};
 
 bool allHex(QByteArrayView digits)
 {
@@ -90,9 +95,11 @@ void checkEncoderRoundTrip(const uint8_t *data, size_t size)
         fuzz::require(upload.size() == params::UploadLength, "an upload is 119 characters");
         fuzz::require(upload.startsWith(fromFile ? QLatin1String("*P2") : QLatin1String("*P1")), "the command leads");
         const QByteArray payload = upload.mid(3).toLatin1();
-        fuzz::require(payload == defined.mid(1, 2 * params::UploadBytes).toUpper(), "the first 58 bytes are sent as held");
+        fuzz::require(payload == defined.mid(1, 2 * params::UploadBytes).toUpper(),
+                      "the first 58 bytes are sent as held");
         ParameterSet back;
-        fuzz::require(params::DecodeParameterBlock('P' + payload + defined.mid(1 + payload.size()), back) && back == set,
+        fuzz::require(params::DecodeParameterBlock('P' + payload + defined.mid(1 + payload.size()), back)
+                          && back == set,
                       "decode(encode(x)) gives x");
     }
 }

@@ -3,14 +3,12 @@
 // reader, and what that read must print and read back the same; split into a
 // parameter set and identity texts, it goes through Save's text and back.
 #include "FuzzTargets.h"
-
 #include "params/ParameterFile.h"
 #include "platform/Numbers.h"
 #include "platform/ObjectLiteral.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,29 +17,36 @@ namespace {
 
 // The words Upload takes, in file order.
 const QStringList WordKeys{
-    QStringLiteral("SPZero"), QStringLiteral("SPSpan"), QStringLiteral("PVZero"), QStringLiteral("PVSpan"),
-    QStringLiteral("LVZero"), QStringLiteral("LVSpan"), QStringLiteral("CoarseControlUp"),
-    QStringLiteral("CoarseControlDn"), QStringLiteral("FineControlUp"), QStringLiteral("FineControlDn"),
-    QStringLiteral("OilLevelAlarm"), QStringLiteral("AlarmHysteresis"), QStringLiteral("PulseDelay")};
+    QStringLiteral("SPZero"),          QStringLiteral("SPSpan"),          QStringLiteral("PVZero"),
+    QStringLiteral("PVSpan"),          QStringLiteral("LVZero"),          QStringLiteral("LVSpan"),
+    QStringLiteral("CoarseControlUp"), QStringLiteral("CoarseControlDn"), QStringLiteral("FineControlUp"),
+    QStringLiteral("FineControlDn"),   QStringLiteral("OilLevelAlarm"),   QStringLiteral("AlarmHysteresis"),
+    QStringLiteral("PulseDelay")};
 
 // The same words, in file order.
 constexpr int16_t ParameterSet::*UploadWords[] = {
-    &ParameterSet::SPZero, &ParameterSet::SPSpan, &ParameterSet::PVZero, &ParameterSet::PVSpan,
-    &ParameterSet::LVZero, &ParameterSet::LVSpan, &ParameterSet::CoarseControlUp, &ParameterSet::CoarseControlDn,
-    &ParameterSet::FineControlUp, &ParameterSet::FineControlDn, &ParameterSet::OilLevelAlarm,
-    &ParameterSet::AlarmHysteresis, &ParameterSet::PulseDelay};
+    &ParameterSet::SPZero,          &ParameterSet::SPSpan,          &ParameterSet::PVZero,
+    &ParameterSet::PVSpan,          &ParameterSet::LVZero,          &ParameterSet::LVSpan,
+    &ParameterSet::CoarseControlUp, &ParameterSet::CoarseControlDn, &ParameterSet::FineControlUp,
+    &ParameterSet::FineControlDn,   &ParameterSet::OilLevelAlarm,   &ParameterSet::AlarmHysteresis,
+    &ParameterSet::PulseDelay};
 
 // Every word and byte of the set, in block order.
-constexpr int16_t ParameterSet::*Words[] = {
-    &ParameterSet::SPZero, &ParameterSet::SPSpan, &ParameterSet::PVZero, &ParameterSet::PVSpan,
-    &ParameterSet::LVZero, &ParameterSet::LVSpan, &ParameterSet::CoarseControlUp, &ParameterSet::FineControlUp,
-    &ParameterSet::OilLevelAlarm, &ParameterSet::AlarmHysteresis, &ParameterSet::CoarseControlDn,
-    &ParameterSet::FineControlDn, &ParameterSet::PulseDelay, &ParameterSet::CoutZero, &ParameterSet::CoutSpan,
-    &ParameterSet::Cout25, &ParameterSet::Cout50, &ParameterSet::Cout75, &ParameterSet::PRZero,
-    &ParameterSet::PRSpan, &ParameterSet::PressureValueLow, &ParameterSet::PressureValueHigh,
-    &ParameterSet::PressureLow, &ParameterSet::PressurePumpOn, &ParameterSet::PressurePumpOff};
-constexpr uint8_t ParameterSet::*Bytes[] = {&ParameterSet::SPFail, &ParameterSet::PVFail,
-                                            &ParameterSet::LevelSwOpt, &ParameterSet::PressureSwOpt};
+constexpr int16_t ParameterSet::*Words[] = {&ParameterSet::SPZero,           &ParameterSet::SPSpan,
+                                            &ParameterSet::PVZero,           &ParameterSet::PVSpan,
+                                            &ParameterSet::LVZero,           &ParameterSet::LVSpan,
+                                            &ParameterSet::CoarseControlUp,  &ParameterSet::FineControlUp,
+                                            &ParameterSet::OilLevelAlarm,    &ParameterSet::AlarmHysteresis,
+                                            &ParameterSet::CoarseControlDn,  &ParameterSet::FineControlDn,
+                                            &ParameterSet::PulseDelay,       &ParameterSet::CoutZero,
+                                            &ParameterSet::CoutSpan,         &ParameterSet::Cout25,
+                                            &ParameterSet::Cout50,           &ParameterSet::Cout75,
+                                            &ParameterSet::PRZero,           &ParameterSet::PRSpan,
+                                            &ParameterSet::PressureValueLow, &ParameterSet::PressureValueHigh,
+                                            &ParameterSet::PressureLow,      &ParameterSet::PressurePumpOn,
+                                            &ParameterSet::PressurePumpOff};
+constexpr uint8_t ParameterSet::*Bytes[] = {&ParameterSet::SPFail, &ParameterSet::PVFail, &ParameterSet::LevelSwOpt,
+                                            &ParameterSet::PressureSwOpt};
 
 // Upload's idea of a number, as a pattern; only for short texts.
 bool looksPlain(const QString &text)
@@ -130,7 +135,8 @@ bool same(const objlit::Value &a, const objlit::Value &b)
     if (a.kind() != b.kind() || a.text() != b.text() || a.keys() != b.keys()
         || a.elements().size() != b.elements().size())
         return false;
-    if (a.kind() == objlit::Value::Kind::Number && !(a.number() == b.number() || (std::isnan(a.number()) && std::isnan(b.number()))))
+    if (a.kind() == objlit::Value::Kind::Number
+        && !(a.number() == b.number() || (std::isnan(a.number()) && std::isnan(b.number()))))
         return false;
     for (size_t i = 0; i < a.elements().size(); ++i)
         if (!same(a.elements()[i], b.elements()[i]))

@@ -9,7 +9,6 @@
 // bytes are piece sizes (used in turn; none: the stream arrives in one
 // piece); the rest is the stream.
 #include "FuzzTargets.h"
-
 #include "link/LiveValues.h"
 #include "link/Protocol.h"
 #include "link/ReceiveBuffer.h"
@@ -150,7 +149,8 @@ int port(const uint8_t *data, size_t size)
     qsizetype at = 0;
     for (size_t i = 0; at < stream.size(); ++i) {
         // Sizes 1..256; a 0 stands for 256.
-        const qsizetype length = sizeCount == 0 ? stream.size() : (pieceSizes[i % sizeCount] == 0 ? 256 : pieceSizes[i % sizeCount]);
+        const qsizetype length =
+            sizeCount == 0 ? stream.size() : (pieceSizes[i % sizeCount] == 0 ? 256 : pieceSizes[i % sizeCount]);
         const qsizetype n = std::min(length, stream.size() - at);
         cut.receive(stream.sliced(at, n));
         at += n;

@@ -2,11 +2,9 @@
 // reference reader; the same bytes, taken as floats and as readings, go
 // through the writer and must read back.
 #include "FuzzTargets.h"
-
 #include "recording/RecordFile.h"
 
 #include <QBuffer>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>

@@ -31,11 +31,13 @@ private slots:
         QTest::addColumn<QString>("path");
         for (const auto &[target, entry] : Targets) {
             for (const char *kind : {"corpus", "regressions"}) {
-                const QString dir = QStringLiteral(VELMORA_FUZZ_INPUTS "/%1/%2").arg(QLatin1String(kind), QLatin1String(target));
+                const QString dir =
+                    QStringLiteral(VELMORA_FUZZ_INPUTS "/%1/%2").arg(QLatin1String(kind), QLatin1String(target));
                 QStringList files = QDir(dir).entryList(QDir::Files);
                 QVERIFY2(kind != QLatin1String("corpus") || !files.isEmpty(), qPrintable(dir + " holds no seeds"));
                 for (const QString &file : files)
-                    QTest::addRow("%s/%s/%s", kind, target, qPrintable(file)) << QString::fromLatin1(target) << dir + '/' + file;
+                    QTest::addRow("%s/%s/%s", kind, target, qPrintable(file))
+                        << QString::fromLatin1(target) << dir + '/' + file;
             }
         }
     }
@@ -46,8 +48,9 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray input = file.readAll();
-        const Entry entry = std::find_if(std::begin(Targets), std::end(Targets),
-                                         [&](const auto &t) { return target == QLatin1String(t.first); })->second;
+        const Entry entry = std::find_if(std::begin(Targets), std::end(Targets), [&](const auto &t) {
+                                return target == QLatin1String(t.first);
+                            })->second;
         try {
             QCOMPARE(entry(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0);
         } catch (const fuzz::PropertyFailed &failure) {

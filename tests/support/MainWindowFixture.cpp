@@ -2,8 +2,7 @@
 
 #include <QtTest>
 
-MainWindowFixture::MainWindowFixture()
-    : window(std::make_unique<frmMain>(data, port, dialogs))
+MainWindowFixture::MainWindowFixture() : window(std::make_unique<frmMain>(data, port, dialogs))
 {
     window->setClock(clock);
 }

@@ -36,9 +36,9 @@ std::optional<QString> ScriptedDialogs::saveFileName()
 
 char *toString(const ShownMessage &message)
 {
-    const QString text = QStringLiteral("%1 | %2 | %3")
-                             .arg(message.text, message.title,
-                                  message.icon == MessageIcon::Information ? QStringLiteral("info")
-                                                                           : QStringLiteral("exclamation"));
+    const QString text =
+        QStringLiteral("%1 | %2 | %3")
+            .arg(message.text, message.title,
+                 message.icon == MessageIcon::Information ? QStringLiteral("info") : QStringLiteral("exclamation"));
     return QTest::toString(text);
 }

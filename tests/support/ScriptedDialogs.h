@@ -34,11 +34,11 @@ class ScriptedDialogs : public Dialogs
 public:
     QList<ShownMessage> messages;
     QList<AskedInput> inputsAsked;
-    QQueue<std::optional<QString>> inputAnswers;   // nullopt: Cancel
+    QQueue<std::optional<QString>> inputAnswers; // nullopt: Cancel
     QList<AskedToSave> saveQuestions;
-    QQueue<SaveChoice> saveChoices;                // empty: Cancel
-    QQueue<std::optional<QString>> openAnswers;    // nullopt: Cancel
-    QQueue<std::optional<QString>> saveAnswers;    // nullopt: Cancel
+    QQueue<SaveChoice> saveChoices;             // empty: Cancel
+    QQueue<std::optional<QString>> openAnswers; // nullopt: Cancel
+    QQueue<std::optional<QString>> saveAnswers; // nullopt: Cancel
     int openDialogsShown = 0;
     int saveDialogsShown = 0;
     // Runs while a message box is "open", e.g. to check what the window shows then.
