@@ -11,16 +11,12 @@ namespace {
 constexpr int ColumnWidth = 16;
 // Checks allowed per item before grouping is given up for list order.
 constexpr size_t ChecksPerItem = 64;
+// Beyond this many items a column on average, grouping cannot pay.
+constexpr size_t ItemsPerColumn = 16;
 
-std::vector<Group> inListOrder(const std::vector<DrawItem> &items, size_t first, size_t last)
+int columnsAcross(int width)
 {
-    std::vector<Group> groups;
-    for (size_t i = first; i < last; ++i) {
-        if (groups.empty() || !(groups.back().color == items[i].color))
-            groups.push_back({items[i].color, {}});
-        groups.back().items.push_back(uint32_t(i));
-    }
-    return groups;
+    return std::max(1, (width + ColumnWidth - 1) / ColumnWidth);
 }
 
 // Lines painted over entirely by the line right after them, drawn between
@@ -38,16 +34,29 @@ std::vector<bool> coveredLines(const std::vector<DrawItem> &items, size_t first,
     return covered;
 }
 
-} // namespace
-
-std::vector<Group> groupByColor(const std::vector<DrawItem> &items, size_t first, size_t last,
-                                const std::vector<QRect> &bounds, int width)
+// Cuts `order` into runs of one colour.
+Order withRuns(const std::vector<DrawItem> &items, std::vector<uint32_t> order)
 {
-    const size_t n = last - first;
-    if (n == 0)
-        return {};
-    const std::vector<bool> covered = coveredLines(items, first, last);
-    const int columns = std::max(1, (width + ColumnWidth - 1) / ColumnWidth);
+    Order result;
+    result.items = std::move(order);
+    for (size_t i = 0; i < result.items.size(); ++i) {
+        const Rgb color = items[result.items[i]].color;
+        if (result.runs.empty() || !(result.runs.back().color == color))
+            result.runs.push_back({color, i, i});
+        result.runs.back().end = i + 1;
+    }
+    return result;
+}
+
+// The layer of each item: drawn layer by layer, every item comes after the
+// earlier items of other colours whose pixels it may touch, and within a
+// layer no item of one colour touches one of another. Empty when the items
+// crowd together too much.
+std::vector<uint32_t> layers(const std::vector<DrawItem> &items, size_t first, const std::vector<bool> &covered,
+                             const std::vector<QRect> &bounds, int width)
+{
+    const size_t n = covered.size();
+    const int columns = columnsAcross(width);
     // Each column a list of the items filed in it, newest first, threaded
     // through one array.
     struct Filed
@@ -86,47 +95,62 @@ std::vector<Group> groupByColor(const std::vector<DrawItem> &items, size_t first
             newest[size_t(c)] = int32_t(filed.size() - 1);
         }
         if (checks > ChecksPerItem * n + 4096)
-            return inListOrder(items, first, last);
+            return {};
         layer[k] = at;
         top = std::max(top, at);
     }
+    return layer;
+}
 
-    // Layer by layer; within a layer nothing of one colour touches anything
-    // of another, so each colour is one group.
+} // namespace
+
+Order inListOrder(const std::vector<DrawItem> &items, size_t first, size_t last)
+{
+    std::vector<uint32_t> order(last - first);
+    for (size_t i = first; i < last; ++i)
+        order[i - first] = uint32_t(i);
+    return withRuns(items, std::move(order));
+}
+
+bool worthGrouping(size_t count, int width)
+{
+    return count <= ItemsPerColumn * size_t(columnsAcross(width));
+}
+
+Order groupByColor(const std::vector<DrawItem> &items, size_t first, size_t last, const std::vector<QRect> &bounds,
+                   int width)
+{
+    const size_t n = last - first;
+    if (n == 0 || !worthGrouping(n, width))
+        return inListOrder(items, first, last);
+    const std::vector<bool> covered = coveredLines(items, first, last);
+    const std::vector<uint32_t> layer = layers(items, first, covered, bounds, width);
+    if (layer.empty())
+        return inListOrder(items, first, last);
+
+    // Within a layer the colours may go in any order: in the order each
+    // first appears in the list, so that neighbouring layers often end and
+    // begin with the same colour and share a pen.
+    std::vector<Rgb> colors;
+    std::vector<uint8_t> colorRank(n, 0);
+    for (size_t k = 0; k < n; ++k) {
+        const Rgb color = items[first + k].color;
+        auto at = std::find(colors.begin(), colors.end(), color);
+        if (at == colors.end() && colors.size() < 255)
+            at = colors.insert(colors.end(), color);
+        colorRank[k] = uint8_t(at - colors.begin());
+    }
     std::vector<uint32_t> order;
     order.reserve(n);
     for (size_t k = 0; k < n; ++k)
         if (!covered[k])
             order.push_back(uint32_t(k));
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return layer[a] < layer[b]; });
-    std::vector<Group> groups;
-    for (size_t s = 0; s < order.size();) {
-        size_t e = s;
-        while (e < order.size() && layer[order[e]] == layer[order[s]])
-            ++e;
-        const size_t layerStart = groups.size();
-        for (size_t i = s; i < e; ++i) {
-            const DrawItem &item = items[first + order[i]];
-            auto group = std::find_if(groups.begin() + std::ptrdiff_t(layerStart), groups.end(),
-                                      [&](const Group &g) { return g.color == item.color; });
-            if (group == groups.end()) {
-                groups.push_back({item.color, {}});
-                group = groups.end() - 1;
-            }
-            group->items.push_back(uint32_t(first + order[i]));
-        }
-        s = e;
-    }
-    // Neighbouring groups of one colour (a layer's last and the next one's
-    // first) are drawn with one pen.
-    std::vector<Group> merged;
-    for (Group &g : groups) {
-        if (!merged.empty() && merged.back().color == g.color)
-            merged.back().items.insert(merged.back().items.end(), g.items.begin(), g.items.end());
-        else
-            merged.push_back(std::move(g));
-    }
-    return merged;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return layer[a] != layer[b] ? layer[a] < layer[b] : colorRank[a] < colorRank[b];
+    });
+    for (uint32_t &k : order)
+        k += uint32_t(first);
+    return withRuns(items, std::move(order));
 }
 
 } // namespace drawing

@@ -13,21 +13,34 @@
 
 namespace drawing {
 
-struct Group
+// Indices into the display list in drawing order, cut into runs of one
+// colour, each drawn with one pen.
+struct Order
 {
-    Rgb color;
-    // Indices into the list, in list order.
+    struct Run
+    {
+        Rgb color;
+        size_t begin, end; // into items
+    };
     std::vector<uint32_t> items;
+    std::vector<Run> runs;
 };
 
-// Groups items first..last-1 of `items` into runs of one colour, drawn one
-// group after another. `bounds[k]` holds the pixels item first+k can touch;
-// an empty rectangle (a text) touches everything, and since a text blends
-// with what lies beneath, it keeps its place among items of every colour.
-// `width` is the picture's width in pixels. A line that the next line paints
-// over entirely (the same end points) is left out. Falls back to list
-// order when the items crowd together too much for grouping to pay.
-std::vector<Group> groupByColor(const std::vector<DrawItem> &items, size_t first, size_t last,
-                                const std::vector<QRect> &bounds, int width);
+// Items first..last-1 as they stand.
+Order inListOrder(const std::vector<DrawItem> &items, size_t first, size_t last);
+
+// Whether `count` items across `width` pixels are sparse enough for grouping
+// to pay; a report of thousands of samples across the chart is not.
+bool worthGrouping(size_t count, int width);
+
+// Items first..last-1 grouped by colour. `bounds[k]` holds the pixels item
+// first+k can touch; an empty rectangle (a text) touches everything, and
+// since a text blends with what lies beneath, it keeps its place among items
+// of every colour. `width` is the picture's width in pixels. A line that the
+// next line paints over entirely (the same end points) is left out. Falls
+// back to list order when the items crowd together too much for grouping to
+// pay.
+Order groupByColor(const std::vector<DrawItem> &items, size_t first, size_t last, const std::vector<QRect> &bounds,
+                   int width);
 
 } // namespace drawing

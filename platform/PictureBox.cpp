@@ -246,30 +246,35 @@ void PictureBox::renderItems(QPainter &painter, size_t first, size_t last) const
     const QFontMetrics metrics(font());
     // Blended lines depend on what lies beneath them: only aliased ones may
     // be drawn out of list order.
-    std::vector<drawing::Group> groups;
-    if (painter.testRenderHint(QPainter::Antialiasing)) {
-        for (size_t i = first; i < last; ++i)
-            groups.push_back({items[i].color, {uint32_t(i)}});
+    drawing::Order order;
+    if (painter.testRenderHint(QPainter::Antialiasing) || !drawing::worthGrouping(last - first, width())) {
+        order = drawing::inListOrder(items, first, last);
     } else {
         std::vector<QRect> bounds;
         bounds.reserve(last - first);
         for (size_t i = first; i < last; ++i)
             bounds.push_back(pixelBounds(items[i]));
-        groups = drawing::groupByColor(items, first, last, bounds, width());
+        order = drawing::groupByColor(items, first, last, bounds, width());
     }
+    // Lines go out in batches; a text waits for the lines before it.
     std::vector<QLineF> lines;
-    for (const drawing::Group &group : groups) {
-        painter.setPen(QColor(group.color.r, group.color.g, group.color.b));
-        lines.clear();
-        for (uint32_t i : group.items) {
-            const DrawItem &item = items[i];
-            const QPointF a(item.from.x() * sx, item.from.y() * sy);
-            if (item.kind == DrawItem::Kind::Line)
-                lines.emplace_back(a, QPointF(item.to.x() * sx, item.to.y() * sy));
-            else
-                painter.drawText(QPointF(a.x(), a.y() + metrics.ascent()), item.text);
-        }
+    const auto drawLines = [&] {
         painter.drawLines(lines.data(), int(lines.size()));
+        lines.clear();
+    };
+    for (const drawing::Order::Run &run : order.runs) {
+        painter.setPen(QColor(run.color.r, run.color.g, run.color.b));
+        for (size_t r = run.begin; r < run.end; ++r) {
+            const DrawItem &item = items[order.items[r]];
+            const QPointF a(item.from.x() * sx, item.from.y() * sy);
+            if (item.kind == DrawItem::Kind::Line) {
+                lines.emplace_back(a, QPointF(item.to.x() * sx, item.to.y() * sy));
+            } else {
+                drawLines();
+                painter.drawText(QPointF(a.x(), a.y() + metrics.ascent()), item.text);
+            }
+        }
+        drawLines();
     }
 }
 
