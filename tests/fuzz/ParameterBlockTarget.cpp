@@ -1,6 +1,7 @@
 // The parameter block. The input, as a "P" reply, goes through the decoder;
 // as a parameter set, through the encoder and back through the decoder.
 #include "FuzzTargets.h"
+#include "ParameterWords.h"
 #include "params/ParameterSet.h"
 #include "platform/Numbers.h"
 
@@ -8,19 +9,7 @@
 
 namespace {
 
-constexpr int16_t ParameterSet::*Words[] = {&ParameterSet::SPZero,           &ParameterSet::SPSpan,
-                                            &ParameterSet::PVZero,           &ParameterSet::PVSpan,
-                                            &ParameterSet::LVZero,           &ParameterSet::LVSpan,
-                                            &ParameterSet::CoarseControlUp,  &ParameterSet::FineControlUp,
-                                            &ParameterSet::OilLevelAlarm,    &ParameterSet::AlarmHysteresis,
-                                            &ParameterSet::CoarseControlDn,  &ParameterSet::FineControlDn,
-                                            &ParameterSet::PulseDelay,       &ParameterSet::CoutZero,
-                                            &ParameterSet::CoutSpan,         &ParameterSet::Cout25,
-                                            &ParameterSet::Cout50,           &ParameterSet::Cout75,
-                                            &ParameterSet::PRZero,           &ParameterSet::PRSpan,
-                                            &ParameterSet::PressureValueLow, &ParameterSet::PressureValueHigh,
-                                            &ParameterSet::PressureLow,      &ParameterSet::PressurePumpOn,
-                                            &ParameterSet::PressurePumpOff};
+constexpr auto &Words = fuzz::ParameterWords;
 
 // Block offsets of the words, low byte first.
 constexpr int WordOffsets[] = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 24, 26, 28,

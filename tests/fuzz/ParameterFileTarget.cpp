@@ -3,6 +3,7 @@
 // reader, and what that read must print and read back the same; split into a
 // parameter set and identity texts, it goes through Save's text and back.
 #include "FuzzTargets.h"
+#include "ParameterWords.h"
 #include "params/ParameterFile.h"
 #include "platform/Numbers.h"
 #include "platform/ObjectLiteral.h"
@@ -32,21 +33,8 @@ constexpr int16_t ParameterSet::*UploadWords[] = {
     &ParameterSet::PulseDelay};
 
 // Every word and byte of the set, in block order.
-constexpr int16_t ParameterSet::*Words[] = {&ParameterSet::SPZero,           &ParameterSet::SPSpan,
-                                            &ParameterSet::PVZero,           &ParameterSet::PVSpan,
-                                            &ParameterSet::LVZero,           &ParameterSet::LVSpan,
-                                            &ParameterSet::CoarseControlUp,  &ParameterSet::FineControlUp,
-                                            &ParameterSet::OilLevelAlarm,    &ParameterSet::AlarmHysteresis,
-                                            &ParameterSet::CoarseControlDn,  &ParameterSet::FineControlDn,
-                                            &ParameterSet::PulseDelay,       &ParameterSet::CoutZero,
-                                            &ParameterSet::CoutSpan,         &ParameterSet::Cout25,
-                                            &ParameterSet::Cout50,           &ParameterSet::Cout75,
-                                            &ParameterSet::PRZero,           &ParameterSet::PRSpan,
-                                            &ParameterSet::PressureValueLow, &ParameterSet::PressureValueHigh,
-                                            &ParameterSet::PressureLow,      &ParameterSet::PressurePumpOn,
-                                            &ParameterSet::PressurePumpOff};
-constexpr uint8_t ParameterSet::*Bytes[] = {&ParameterSet::SPFail, &ParameterSet::PVFail, &ParameterSet::LevelSwOpt,
-                                            &ParameterSet::PressureSwOpt};
+constexpr auto &Words = fuzz::ParameterWords;
+constexpr auto &Bytes = fuzz::ParameterBytes;
 
 // Upload's idea of a number, as a pattern; only for short texts.
 bool looksPlain(const QString &text)
