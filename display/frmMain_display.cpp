@@ -9,6 +9,7 @@
 #include "platform/PictureBox.h"
 #include "platform/Shape.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -49,6 +50,31 @@ void showAge(QLineEdit *box, bool stale)
     box->setAccessibleDescription(stale ? QStringLiteral("no reading for more than a second") : QString());
 }
 
+// The dial's numbers are printed in a font that fits the dial: at the size
+// the window gives it, "100" beside the lower right spoke would otherwise run
+// off the face and read "10".
+void fitDialNumbers(PictureBox *dialPicture)
+{
+    QFont font = QApplication::font(dialPicture);
+    const auto fits = [dialPicture](const QFont &candidate) {
+        const QFontMetricsF metrics(candidate);
+        for (const DrawItem &item : dialPicture->drawing().items()) {
+            if (item.kind != DrawItem::Kind::Text)
+                continue;
+            const QPointF at = dialPicture->toPixels(item.from);
+            if (at.x() + metrics.horizontalAdvance(item.text) > dialPicture->width()
+                || at.y() + metrics.height() > dialPicture->height())
+                return false;
+        }
+        return true;
+    };
+    constexpr double SmallestPoints = 5.0;
+    while (!fits(font) && font.pointSizeF() > SmallestPoints)
+        font.setPointSizeF(std::max(SmallestPoints, font.pointSizeF() - 0.5));
+    if (font != dialPicture->font())
+        dialPicture->setFont(font);
+}
+
 } // namespace
 
 void frmMain::PrepareDisplay()
@@ -64,6 +90,9 @@ void frmMain::PrepareDisplay()
     face.picDial->drawing().clear();
     dial::drawDialFace(face.picDial->drawing());
     face.picDial->redraw();
+    // The window runs this once; the numbers follow the dial's size from here.
+    fitDialNumbers(face.picDial);
+    connect(face.picDial, &PictureBox::resized, this, [picture = face.picDial] { fitDialNumbers(picture); });
     const QPointF knob = dial::knobTopLeft(remote.RemoteSetpoint, face.shpKnob->width(), face.shpKnob->height());
     face.shpKnob->setLeft(knob.x());
     face.shpKnob->setTop(knob.y());

@@ -351,6 +351,7 @@ void PictureBox::resizeEvent(QResizeEvent *event)
 {
     m_backgroundValid = false;
     QWidget::resizeEvent(event);
+    emit resized();
 }
 
 void PictureBox::changeEvent(QEvent *event)

@@ -130,6 +130,7 @@ public:
 
 signals:
     void mouseMove(Qt::MouseButtons buttons, double x, double y);
+    void resized();
     void mouseDown(Qt::MouseButton button, double x, double y);
 
 protected:

@@ -93,6 +93,36 @@ private slots:
         QCOMPARE(f.geometry().tankHeight, 1815);
     }
 
+    // "100" beside the lower right spoke must not run off the face and read
+    // "10", however small the window makes the dial.
+    void theDialsNumbersStayWholeOnItsFace_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("smallest") << QSize(1, 1);
+        QTest::newRow("as designed") << QSize(1010, 640);
+        QTest::newRow("large") << QSize(1600, 1000);
+    }
+    void theDialsNumbersStayWholeOnItsFace()
+    {
+        QFETCH(QSize, window);
+        MainWindowFixture f;
+        f.startWithDevice();
+        f.window->resize(window);
+        QCoreApplication::processEvents();
+        const PictureBox &dial = *f.ui().dial.picDial;
+        const QFontMetricsF metrics(dial.font());
+        int texts = 0;
+        for (const DrawItem &item : dial.drawing().items()) {
+            if (item.kind != DrawItem::Kind::Text)
+                continue;
+            ++texts;
+            const QPointF at = dial.toPixels(item.from);
+            QVERIFY2(at.x() + metrics.horizontalAdvance(item.text) <= dial.width(), qPrintable(item.text));
+            QVERIFY2(at.y() + metrics.height() <= dial.height(), qPrintable(item.text));
+        }
+        QCOMPARE(texts, 2);
+    }
+
     void repliesShowOnTheNextRefresh()
     {
         MainWindowFixture f;
