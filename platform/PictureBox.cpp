@@ -285,8 +285,7 @@ void PictureBox::renderControls(QPainter &painter) const
             control->paint(painter, *this);
 }
 
-// The background is painted once while it stands; the rest of the drawing
-// is painted over a copy of it, only where it went stale.
+// The background is painted once while it stands.
 void PictureBox::bringBackgroundUpToDate()
 {
     const qreal ratio = devicePixelRatioF();
@@ -306,6 +305,8 @@ void PictureBox::bringBackgroundUpToDate()
     m_stale = rect();
 }
 
+// The rest of the drawing is painted over a copy of the background, only
+// where it went stale.
 void PictureBox::bringPaintingUpToDate()
 {
     const qreal ratio = devicePixelRatioF();

@@ -158,9 +158,10 @@ private:
     QPixmap m_background;
     std::vector<DrawItem> m_backgroundItems;
     bool m_backgroundValid = false;
-    // The whole drawing as last painted: controls moving over it (a rubber
-    // band following the mouse, a knob) repaint without drawing it again.
-    // m_stale is the part of it that the list has changed since.
+    // The whole drawing as last painted, kept only where controls move over
+    // it (a rubber band following the mouse, a knob), so that they repaint
+    // without drawing it again. m_stale is the part of it that the list has
+    // changed since.
     QPixmap m_painted;
     QRect m_stale;
     // The items after the background as of the last redraw().
