@@ -12,6 +12,7 @@ set(VELMORA_CORE_SOURCES
   display/DialMath.cpp display/DialMath.h
   display/SampleClock.h
   display/TrendChart.cpp display/TrendChart.h
+  diagnostics/ValveTestResult.h
   recording/RecordBuffer.h
   recording/RecordFile.cpp recording/RecordFile.h
   recording/ReportChart.cpp recording/ReportChart.h
