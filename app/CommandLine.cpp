@@ -25,11 +25,16 @@ struct Parser
                                              "or --simulate no serial port is probed."),
                               QStringLiteral("file")};
 
+    QCommandLineOption trace{QStringLiteral("trace"),
+                             QStringLiteral("Write every line sent to and received from the controller, with time "
+                                            "stamps, the port's errors and the connection's changes to this file."),
+                             QStringLiteral("file")};
+
     Parser()
     {
         parser.setApplicationDescription(
             QStringLiteral("Service tool for the field controller of an electro-hydraulic valve actuator."));
-        parser.addOptions({help, version, simulate, port, report});
+        parser.addOptions({help, version, simulate, port, report, trace});
     }
 };
 
@@ -80,7 +85,8 @@ StartOptions parse(const QStringList &arguments)
         return usageError(QStringLiteral("Unexpected argument '%1'.").arg(p.parser.positionalArguments().front()));
     QString error;
     if (!singleValue(p.parser, p.port, options.port, error)
-        || !singleValue(p.parser, p.report, options.reportFile, error))
+        || !singleValue(p.parser, p.report, options.reportFile, error)
+        || !singleValue(p.parser, p.trace, options.traceFile, error))
         return usageError(error);
     options.simulate = p.parser.isSet(p.simulate);
     if (options.simulate && !options.port.isEmpty())

@@ -13,6 +13,7 @@ struct StartOptions
     bool simulate = false;
     QString port;       // the one serial device to probe; empty: all of them
     QString reportFile; // a record file to show at start; empty: none
+    QString traceFile;  // where the link trace goes; empty: nowhere
 };
 
 namespace commandline {

@@ -66,6 +66,7 @@ void frmMain::connectHandlers()
     connect(&m_link, &SerialLink::levelRecord, this, &frmMain::takeLevelRecord);
     connect(&m_link, &SerialLink::parameterBlock, this, &frmMain::takeParameterBlock);
     connect(&m_link, &SerialLink::stateChanged, this, &frmMain::showConnection);
+    connect(&m_link, &SerialLink::refusedLinesChanged, this, &frmMain::showPortToolTip);
     connect(&m_link, &SerialLink::transmitLamp, this,
             [this](bool lit) { ui.connection.shpTx->setFillColor(lit ? LampTx : LampIdle); });
     connect(&m_link, &SerialLink::receiveLamp, this,

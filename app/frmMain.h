@@ -135,6 +135,8 @@ private:
     void takeLevelRecord(const QByteArray &line);
     void takeParameterBlock(const QByteArray &line);
     void showConnection(SerialLink::State state);
+    void lockDeviceControls();
+    void showPortToolTip();
     // Back to idle without a word to the controller, which is gone.
     void leaveModesForLostLink();
 

@@ -13,19 +13,21 @@ void frmMain::lockOtherModes(QPushButton *running, bool locked)
     if (running == ui.connection.cmdRun) {
         // Scan stays in the Connect frame; the whole control panel waits.
         panel.FrameControlPanel->setEnabled(enabled);
-        return;
+    } else {
+        ui.connection.FrameConnect->setEnabled(enabled);
+        if (running == panel.cmdSetup) {
+            // The setup frame talks to the controller alone.
+            panel.FrameControlPanel->setEnabled(enabled);
+        } else {
+            // A mode of the control panel keeps its own button, whose caption
+            // leads back out, and Report, which only reads a file.
+            for (QPushButton *button :
+                 {panel.cmdMonitor, panel.cmdCalibrate, panel.cmdParameters, panel.cmdRemoteControl, panel.cmdSetup}) {
+                if (button != running)
+                    button->setEnabled(enabled);
+            }
+        }
     }
-    ui.connection.FrameConnect->setEnabled(enabled);
-    if (running == panel.cmdSetup) {
-        // The setup frame talks to the controller alone.
-        panel.FrameControlPanel->setEnabled(enabled);
-        return;
-    }
-    // A mode of the control panel keeps its own button, whose caption leads
-    // back out, and Report, which only reads a file.
-    for (QPushButton *button :
-         {panel.cmdMonitor, panel.cmdCalibrate, panel.cmdParameters, panel.cmdRemoteControl, panel.cmdSetup}) {
-        if (button != running)
-            button->setEnabled(enabled);
-    }
+    // A mode that ends after the controller was lost frees nothing that talks to it.
+    lockDeviceControls();
 }

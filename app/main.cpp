@@ -6,10 +6,12 @@
 #include "app/WindowSystem.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
+#include "platform/LinkTrace.h"
 #include "platform/QtDialogs.h"
 #include "platform/SerialPortControl.h"
 #include "platform/WindowPlacement.h"
 
+#include <QDate>
 #include <cstdio>
 
 namespace {
@@ -37,6 +39,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "velmora: %s\n", qPrintable(problem));
         return 1;
     }
+
+    // The trace starts before the window, so that it holds the search at start-up.
+    if (QString error; !options.traceFile.isEmpty() && !linktrace::writeTo(options.traceFile, &error)) {
+        std::fprintf(stderr, "velmora: %s: %s\n", qPrintable(options.traceFile), qPrintable(error));
+        return 1;
+    }
+    LINK_TRACE << "velmora " VELMORA_VERSION " " << QDate::currentDate().toString(Qt::ISODate);
 
     const std::unique_ptr<QApplication> app = openWindowSystem(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));

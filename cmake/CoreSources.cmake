@@ -7,6 +7,8 @@ set(VELMORA_CORE_SOURCES
   link/OutstandingCommands.cpp link/OutstandingCommands.h
   link/Protocol.cpp link/Protocol.h
   link/ReceiveBuffer.cpp link/ReceiveBuffer.h
+  link/ReplyCheck.cpp link/ReplyCheck.h
+  link/SearchMemory.cpp link/SearchMemory.h
   link/TrendBuffer.h
   display/ActuatorGeometry.cpp display/ActuatorGeometry.h
   display/DialMath.cpp display/DialMath.h
@@ -30,6 +32,7 @@ set(VELMORA_CORE_SOURCES
   service/SerialNumber.cpp service/SerialNumber.h
   platform/DisplayList.h
   platform/DrawOrder.cpp platform/DrawOrder.h
+  platform/LinkTrace.cpp platform/LinkTrace.h
   platform/Numbers.cpp platform/Numbers.h
   platform/ObjectLiteral.cpp platform/ObjectLiteral.h
   platform/SaveFile.h

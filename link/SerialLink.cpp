@@ -2,9 +2,33 @@
 
 #include "link/Commands.h"
 #include "link/Protocol.h"
+#include "link/ReplyCheck.h"
 #include "platform/EventPump.h"
-#include "platform/SerialPortControl.h"
+#include "platform/LinkTrace.h"
 #include "platform/Timer.h"
+
+namespace {
+
+const char *stateName(SerialLink::State state)
+{
+    switch (state) {
+    case SerialLink::State::Searching:
+        return "searching";
+    case SerialLink::State::Connected:
+        return "connected";
+    case SerialLink::State::NotFound:
+        return "not found";
+    case SerialLink::State::NoPermission:
+        return "no permission";
+    case SerialLink::State::Lost:
+        return "lost";
+    case SerialLink::State::InUse:
+        return "in use";
+    }
+    return "";
+}
+
+} // namespace
 
 SerialLink::SerialLink(SerialPortControl &cm, QObject *parent) : QObject(parent), cm(cm)
 {
@@ -19,8 +43,12 @@ SerialLink::SerialLink(SerialPortControl &cm, QObject *parent) : QObject(parent)
 
     connect(&cm, &SerialPortControl::onComm, this, &SerialLink::cm_OnComm);
     // Handled on the next turn of the event loop: the failure may be noticed
-    // inside a write, in the middle of a sender's steps.
-    connect(&cm, &SerialPortControl::portLost, this, &SerialLink::onPortLost, Qt::QueuedConnection);
+    // inside a write, in the middle of a sender's steps. The port it belongs
+    // to is the one open when it is reported.
+    connect(&cm, &SerialPortControl::portLost, this, [this] {
+        const quint64 session = m_openSession;
+        QMetaObject::invokeMethod(this, [this, session] { onPortLost(session); }, Qt::QueuedConnection);
+    });
     connect(tmrWait, &Timer::tick, this, &SerialLink::tmrWait_Timer);
     connect(tmrTx, &Timer::tick, this, &SerialLink::tmrTx_Timer);
     connect(tmrRx, &Timer::tick, this, &SerialLink::tmrRx_Timer);
@@ -32,53 +60,8 @@ SerialLink::SerialLink(SerialPortControl &cm, QObject *parent) : QObject(parent)
 void SerialLink::Connect()
 {
     setState(State::Searching);
-    // First pass: which ports can be opened at all. Errors only mark a port
-    // as unavailable; the first one that refuses this user is remembered.
-    int deniedPort = 0;
-    for (int p = 1; p <= SerialPortControl::MaxPort; ++p) {
-        cm.setCommPort(p);
-        PortAvailable[p] = cm.open();
-        if (!PortAvailable[p] && deniedPort == 0 && cm.lastOpenDenied())
-            deniedPort = p;
-        if (cm.isOpen())
-            cm.close();
-    }
-
-    // Second pass: ask each available port "?" and wait 50 ms for the
-    // identification; the lowest port that answers wins.
-    DeviceFound = false;
-    for (int p = 1; p <= SerialPortControl::MaxPort && !DeviceFound; ++p) {
-        if (!PortAvailable[p])
-            continue;
-        cm.setCommPort(p);
-        if (!cm.open())
-            continue;
-        RxBuffer.clear();
-        m_outstanding.clear();
-        cm.output(protocol::commandLine(command::Identify));
-        WaitElapsed = false;
-        tmrWait->setEnabled(true);
-        m_waiting = true;
-        pump::until(WaitElapsed);
-        m_waiting = false;
-        if (!DeviceFound) {
-            cm.close();
-            // What a silent port sent late must not prefix the next port's answer.
-            RxBuffer.clear();
-        }
-    }
-    m_outstanding.clear();
-
-    if (DeviceFound) {
-        rememberPort();
-        setState(State::Connected);
-    } else if (deniedPort != 0) {
-        m_portLabel = cm.portLabel(deniedPort);
-        m_portName = cm.deviceName(deniedPort);
-        setState(State::NoPermission);
-    } else {
-        setState(State::NotFound);
-    }
+    beginRound(true);
+    pump::until(m_roundOver);
 }
 
 bool SerialLink::SendAndWait(const QString &command, int waitMs)
@@ -95,7 +78,7 @@ bool SerialLink::SendAndWait(const QString &command, int waitMs)
     ReplyOk = false;
     ReplyFail = false;
     m_awaitedId = m_outstanding.add(command.toLatin1(), -1);
-    cm.output(TxCommand.toLatin1());
+    send(TxCommand.toLatin1());
     tmrWait->setInterval(waitMs);
     WaitElapsed = false;
     tmrWait->setEnabled(true);
@@ -147,7 +130,13 @@ void SerialLink::writeUnawaited(const QString &command)
 {
     const QByteArray bytes = command.toLatin1();
     m_outstanding.add(bytes, now() + UnawaitedReplyMs);
-    cm.output(protocol::commandLine(bytes));
+    send(protocol::commandLine(bytes));
+}
+
+void SerialLink::send(const QByteArray &bytes)
+{
+    LINK_TRACE << "sent " << linktrace::quoted(bytes);
+    cm.output(bytes);
 }
 
 void SerialLink::tmrWait_Timer()
@@ -181,14 +170,18 @@ void SerialLink::dispatchLine(const QByteArray &line)
 {
     emit receiveLamp(true);
     tmrRx->setEnabled(true);
+    LINK_TRACE << "received " << linktrace::quoted(line);
 
-    std::optional<OutstandingCommands::Entry> credited;
-    if (const auto kind = protocol::replyKindOf(line))
-        credited = m_outstanding.credit(*kind, now());
+    const protocol::ReplyVerdict verdict = protocol::checkReply(line, m_outstanding, now());
+    if (verdict.refusal) {
+        refuseLine(line, verdict.refusal);
+        return;
+    }
 
-    switch (line.isEmpty() ? '\0' : line.front()) {
+    switch (line.front()) {
     case reply::Identity:
-        emit identification(line);
+        // Shown once the port has proved itself for the whole wait.
+        m_probeIdentity = line;
         DeviceFound = true;
         break;
     case reply::Live:
@@ -201,11 +194,11 @@ void SerialLink::dispatchLine(const QByteArray &line)
         emit parameterBlock(line);
         break;
     case reply::Ok[0]:
-        if (protocol::isOk(line) && acknowledgementCounts(credited))
+        if (acknowledgementCounts(verdict.credited))
             ReplyOk = true;
         break;
     case reply::Fail[0]:
-        if (protocol::isFail(line) && acknowledgementCounts(credited))
+        if (acknowledgementCounts(verdict.credited))
             ReplyFail = true;
         break;
     default:
@@ -214,6 +207,17 @@ void SerialLink::dispatchLine(const QByteArray &line)
 
     if (m_holding && !m_outstanding.acknowledgementOwedUntil(now()))
         m_holdOver = true;
+}
+
+void SerialLink::refuseLine(const QByteArray &line, const char *why)
+{
+    LINK_TRACE << "refused " << linktrace::quoted(line) << ": " << why;
+    // What other devices answer while the search asks them is no noise on
+    // the controller's line.
+    if (!isConnected())
+        return;
+    ++m_refusedLines;
+    emit refusedLinesChanged(m_refusedLines);
 }
 
 // An answer owed to a command written without a wait (a setpoint, an output
@@ -225,9 +229,18 @@ bool SerialLink::acknowledgementCounts(const std::optional<OutstandingCommands::
     return !credited || (m_awaitedId != 0 && credited->id == m_awaitedId);
 }
 
-void SerialLink::onPortLost()
+// A loss is never dropped: while a port is being asked it fails that probe,
+// on the controller's port it ends the connection; either way the search
+// goes on.
+void SerialLink::onPortLost(quint64 session)
 {
-    // A port probed while searching that fails counts as silent.
+    if (session != m_openSession)
+        return; // a port closed since, and another may be open now
+    LINK_TRACE << "port lost: " << cm.deviceName(cm.commPort());
+    if (m_probing) {
+        m_probeLost = true;
+        return;
+    }
     if (m_state != State::Connected)
         return;
     cm.close();
@@ -244,67 +257,178 @@ void SerialLink::onPortLost()
     tmrRx->setEnabled(false);
     emit transmitLamp(false);
     emit receiveLamp(false);
+    m_controllerLost = true;
     setState(State::Lost);
     tmrReconnect->setEnabled(true);
 }
 
 void SerialLink::setState(State state)
 {
-    if (state == m_state && state != State::Searching)
+    // A state shows the port it is about: told again when the port changes.
+    if (state == m_state && m_portName == m_shownPortName && state != State::Searching)
         return;
     m_state = state;
+    m_shownPortName = m_portName;
     if (state == State::Connected)
         ++m_connections;
+    if (state == State::Searching || state == State::NotFound)
+        LINK_TRACE << "connection " << stateName(state);
+    else
+        LINK_TRACE << "connection " << stateName(state) << ' ' << m_portLabel;
     emit stateChanged(state);
 }
 
-void SerialLink::rememberPort()
+void SerialLink::rememberPort(int port)
 {
-    m_portLabel = cm.portLabel(cm.commPort());
-    m_portName = cm.deviceName(cm.commPort());
+    m_portLabel = cm.portLabel(port);
+    m_portName = cm.deviceName(port);
 }
 
-// One search round: the system's ports listed again, then each port that
-// opens asked "?" in turn, driven by tmrProbe, so the window stays usable.
-void SerialLink::tmrReconnect_Timer()
+SerialDevice SerialLink::deviceAt(int port) const
 {
-    if (m_probing || m_state != State::Lost)
-        return;
-    cm.refreshPorts();
+    return {cm.devicePath(port), cm.stableName(port)};
+}
+
+// One search round. Start-up tries to open every port number first (the
+// ports that open are the ones asked); later rounds ask only the ports the
+// search memory names, so silent devices are left alone.
+void SerialLink::beginRound(bool everyPort)
+{
     m_probing = true;
-    m_probePort = 0;
+    m_roundOver = false;
+    m_refusal = {};
+    m_controllerRefusal = {};
+    m_candidates.clear();
+    cm.refreshPorts();
+    QStringList present;
+    for (int p = 1; p <= SerialPortControl::MaxPort; ++p) {
+        const bool exists = cm.deviceExists(p);
+        if (exists)
+            present << cm.devicePath(p);
+        if (everyPort) {
+            cm.setCommPort(p);
+            PortAvailable[p] = cm.open();
+            if (PortAvailable[p]) {
+                m_candidates.push_back(p);
+                cm.close();
+            } else {
+                noteOpenFailure(p);
+            }
+        } else if (exists && (cm.isNamedPort(p) || m_memory.worthAsking(deviceAt(p)))) {
+            m_candidates.push_back(p);
+        }
+    }
+    m_memory.keepOnly(present);
+    DeviceFound = false;
+    m_probeIndex = -1;
     probeNextPort();
 }
 
 void SerialLink::probeNextPort()
 {
-    while (++m_probePort <= SerialPortControl::MaxPort) {
-        cm.setCommPort(m_probePort);
-        if (!cm.open())
+    while (++m_probeIndex < int(m_candidates.size())) {
+        const int p = m_candidates[size_t(m_probeIndex)];
+        cm.setCommPort(p);
+        if (!cm.open()) {
+            noteOpenFailure(p);
             continue;
+        }
+        ++m_openSession;
         RxBuffer.clear();
         m_outstanding.clear();
         DeviceFound = false;
-        cm.output(protocol::commandLine(command::Identify));
+        m_probeLost = false;
+        m_probeIdentity.clear();
+        // The identification is taken only while this "?" waits for it.
+        m_outstanding.add(command::Identify, -1);
+        send(protocol::commandLine(command::Identify));
         tmrProbe->setEnabled(true);
         return;
     }
-    m_probing = false; // nothing answered: the next round tries again
+    endRound();
 }
 
 void SerialLink::tmrProbe_Timer()
 {
     tmrProbe->setEnabled(false);
-    if (DeviceFound) {
-        // Same controller or another: whichever identified itself is now connected.
-        m_probing = false;
-        tmrReconnect->setEnabled(false);
-        m_outstanding.clear();
-        rememberPort();
-        setState(State::Connected);
+    m_outstanding.clear(); // the "?" has had its time
+    const int p = m_candidates[size_t(m_probeIndex)];
+    const SerialDevice device = deviceAt(p);
+    // The port may have failed within the wait, after the controller had
+    // identified itself (a cable that bounces while it is plugged in).
+    const bool lost = m_probeLost || !cm.isOpen();
+    if (DeviceFound && !lost) {
+        connectTo(p);
         return;
     }
+    if (DeviceFound) {
+        LINK_TRACE << "lost while identifying: " << cm.deviceName(p);
+        DeviceFound = false;
+        m_memory.setController(device);
+        m_controllerLost = true;
+        rememberPort(p);
+    } else if (!lost && !cm.isNamedPort(p)) {
+        m_memory.noteSilent(device);
+    }
     cm.close();
+    // What a silent port sent late must not prefix the next port's answer.
     RxBuffer.clear();
     probeNextPort();
+}
+
+void SerialLink::noteOpenFailure(int port)
+{
+    using Failure = SerialPortControl::OpenFailure;
+    const Failure failure = cm.lastOpenFailure();
+    if (failure != Failure::Denied && failure != Failure::InUse)
+        return;
+    const Refusal refusal{failure, cm.deviceName(port)};
+    if (m_refusal.failure == Failure::None)
+        m_refusal = refusal;
+    if (m_memory.isController(deviceAt(port)))
+        m_controllerRefusal = refusal;
+}
+
+void SerialLink::connectTo(int port)
+{
+    m_probing = false;
+    m_roundOver = true;
+    m_controllerLost = false;
+    tmrReconnect->setEnabled(false);
+    m_memory.setController(deviceAt(port));
+    rememberPort(port);
+    // Same controller or another: whichever identified itself is now connected.
+    emit identification(m_probeIdentity);
+    setState(State::Connected);
+}
+
+// Nothing answered: say why as well as the round can tell, and go on
+// looking every second.
+void SerialLink::endRound()
+{
+    using Failure = SerialPortControl::OpenFailure;
+    m_probing = false;
+    m_roundOver = true;
+    DeviceFound = false;
+    // The controller's own port, held or refused, says most; then that it
+    // was lost; then any other port this user could not open.
+    Refusal shown = m_controllerLost ? m_controllerRefusal : m_refusal;
+    State state = m_controllerLost ? State::Lost : State::NotFound;
+    if (shown.failure == Failure::InUse)
+        state = State::InUse;
+    else if (shown.failure == Failure::Denied)
+        state = State::NoPermission;
+    if (state == State::InUse || state == State::NoPermission) {
+        m_portName = shown.name;
+        m_portLabel = shown.name;
+    }
+    setState(state);
+    tmrReconnect->setEnabled(true);
+}
+
+void SerialLink::tmrReconnect_Timer()
+{
+    if (m_probing || isConnected())
+        return;
+    beginRound(false);
 }

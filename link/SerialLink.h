@@ -3,19 +3,24 @@
 // framing, the waits and reply flags, the commands still owed a reply, the
 // activity lamps' timing and the state of the connection. It finds the
 // controller at start-up, notices when the port fails underneath (cable
-// pulled, controller reset), and then looks for the controller again by
-// itself. Windows ask it to write and to wait; it tells them what arrived and
-// when the connection changed.
+// pulled, controller reset, a line that drops while the controller
+// identifies itself), and then looks for the controller again by itself,
+// asking only devices that may answer (link/SearchMemory.h). Replies whose
+// layout is not exactly their kind's are refused and counted. Windows ask it
+// to write and to wait; it tells them what arrived and when the connection
+// changed.
 #include "link/OutstandingCommands.h"
 #include "link/ReceiveBuffer.h"
+#include "link/SearchMemory.h"
+#include "platform/SerialPortControl.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <vector>
 
-class SerialPortControl;
 class Timer;
 
 class SerialLink : public QObject
@@ -25,9 +30,10 @@ public:
     enum class State {
         Searching,    // discovery at start-up has not finished
         Connected,    // the controller's port is open
-        NotFound,     // no port answered at start-up
+        NotFound,     // no port answered; looking for the controller again
         NoPermission, // no port answered, and a serial device refused this user
         Lost,         // the port failed; looking for the controller again
+        InUse,        // no port answered, and another program holds a serial device
     };
 
     // tmrWait's interval outside the waits; also each probe's wait.
@@ -41,7 +47,9 @@ public:
     explicit SerialLink(SerialPortControl &cm, QObject *parent = nullptr);
 
     // Start-up discovery: asks every port that opens "?" and stays on the
-    // lowest that identifies itself within 50 ms. Handles events while it waits.
+    // lowest that identifies itself within 50 ms. Handles events while it
+    // waits. Without a controller the search goes on every second, as after
+    // a loss.
     void Connect();
     // Writes `command` and a carriage return, then waits `waitMs` in full
     // while handling events; the caller reads ReplyOk / ReplyFail afterwards.
@@ -71,9 +79,15 @@ public:
     bool isConnected() const { return m_state == State::Connected; }
     // "1 (ttyACM0)": the port in use, or the one lost.
     QString portLabel() const { return m_portLabel; }
-    // "ttyACM0": the port in use, lost, or refused for lack of permission.
+    // "ttyACM0": the port in use, lost, held by another program, or refused
+    // for lack of permission.
     QString portName() const { return m_portName; }
     const OutstandingCommands &outstanding() const { return m_outstanding; }
+    // Lines refused while connected (noise on the line), since start.
+    int refusedLines() const { return m_refusedLines; }
+    // Refuses a line that passed the layout check but cannot be taken as it
+    // stands (e.g. a parameter block holding a word beyond 32767).
+    void refuseLine(const QByteArray &line, const char *why);
 
     SerialPortControl &cm;
     ReceiveBuffer RxBuffer;
@@ -87,7 +101,7 @@ public:
     Timer *tmrWait = nullptr;
     Timer *tmrTx = nullptr;
     Timer *tmrRx = nullptr;
-    Timer *tmrReconnect = nullptr; // a search round every second while lost
+    Timer *tmrReconnect = nullptr; // a search round every second without a controller
     Timer *tmrProbe = nullptr;     // one port's wait for "@" while searching
 
 signals:
@@ -100,19 +114,38 @@ signals:
     void transmitLamp(bool lit);
     void receiveLamp(bool lit);
     void stateChanged(SerialLink::State state);
+    // A line was refused while connected; `count` since start.
+    void refusedLinesChanged(int count);
 
 private:
     void dispatchLine(const QByteArray &line);
     bool acknowledgementCounts(const std::optional<OutstandingCommands::Entry> &credited) const;
     void holdForOwedAnswers();
     void writeUnawaited(const QString &command);
-    void onPortLost();
+    void send(const QByteArray &bytes);
+    void onPortLost(quint64 session);
     void setState(State state);
-    void rememberPort();
-    void tmrReconnect_Timer();
+    void rememberPort(int port);
+    SerialDevice deviceAt(int port) const;
+
+    // The search: one round asks the candidate ports "?" one after the other,
+    // each for 50 ms, driven by tmrProbe; the lowest that identifies itself
+    // wins. Start-up runs the first round (every port) and waits for it.
+    void beginRound(bool everyPort);
     void probeNextPort();
     void tmrProbe_Timer();
+    void noteOpenFailure(int port);
+    void connectTo(int port);
+    void endRound();
+    void tmrReconnect_Timer();
     qint64 now() const { return m_clock.elapsed(); }
+
+    // A port that could not be opened in this round, and why.
+    struct Refusal
+    {
+        SerialPortControl::OpenFailure failure = SerialPortControl::OpenFailure::None;
+        QString name;
+    };
 
     QElapsedTimer m_clock;
     OutstandingCommands m_outstanding;
@@ -122,9 +155,24 @@ private:
     bool m_holding = false;
     bool m_holdOver = true;
     QTimer m_holdTimer;
+    // Counts the ports opened, so that a loss reported late is not taken
+    // for the loss of a port opened after it.
+    quint64 m_openSession = 0;
+
+    SearchMemory m_memory;
+    std::vector<int> m_candidates;
+    int m_probeIndex = -1;
     bool m_probing = false;
-    int m_probePort = 0;
+    bool m_roundOver = true;
+    bool m_probeLost = false;
+    QByteArray m_probeIdentity;
+    Refusal m_refusal;           // the first port of the round that could not be opened
+    Refusal m_controllerRefusal; // the controller's own port, when it could not be opened
+    bool m_controllerLost = false;
+
     int m_connections = 0;
+    int m_refusedLines = 0;
     QString m_portLabel;
     QString m_portName;
+    QString m_shownPortName; // the port the last state told of
 };

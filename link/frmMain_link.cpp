@@ -42,12 +42,13 @@ void frmMain::takeParameterBlock(const QByteArray &line)
     // parameters as they were and opens nothing.
     if (params::DecodeParameterBlock(line, data.ParameterSet))
         ParamsReceived = true;
+    else
+        m_link.refuseLine(line, "a parameter block holds a word beyond 32767");
 }
 
 void frmMain::showConnection(SerialLink::State state)
 {
     const QString usb = QStringLiteral("USB Port: ");
-    ui.connection.lblUSB->setToolTip(QString());
     switch (state) {
     case SerialLink::State::Searching:
         return;
@@ -56,15 +57,18 @@ void frmMain::showConnection(SerialLink::State state)
         ui.connection.lblConnect->setText(QStringLiteral("Connected"));
         ui.connection.cmdRun->setEnabled(true);
         ui.panel.FrameControlPanel->setEnabled(true);
+        for (QPushButton *button : ui.panel.FrameControlPanel->findChildren<QPushButton *>())
+            button->setEnabled(true);
+        showPortToolTip();
         return;
     case SerialLink::State::NotFound:
         ui.connection.lblUSB->setText(usb + QStringLiteral("Not Found"));
         break;
     case SerialLink::State::NoPermission:
         ui.connection.lblUSB->setText(usb + QStringLiteral("No Permission (%1)").arg(m_link.portName()));
-        ui.connection.lblUSB->setToolTip(QStringLiteral("This user may not open %1. Add the user to the group dialout "
-                                                        "(sudo adduser $USER dialout), then log out and in again.")
-                                             .arg(m_link.portName()));
+        break;
+    case SerialLink::State::InUse:
+        ui.connection.lblUSB->setText(usb + QStringLiteral("In Use (%1)").arg(m_link.portName()));
         break;
     case SerialLink::State::Lost:
         // Nothing more comes: the last values are old from now on, and the
@@ -73,14 +77,63 @@ void frmMain::showConnection(SerialLink::State state)
         readings.LevelAge.expire(now());
         leaveModesForLostLink();
         ui.connection.lblUSB->setText(usb + QStringLiteral("Lost (%1)").arg(m_link.portName()));
-        ui.connection.lblUSB->setToolTip(QStringLiteral("The controller is searched for again every second."));
         break;
     }
     ui.connection.lblConnect->setText(QStringLiteral("Not Connected"));
-    // The frame stays disabled whatever a mode that was running restores
-    // inside it when its wait ends.
+    // Report reads a file and needs no controller.
+    ui.panel.FrameControlPanel->setEnabled(true);
+    lockDeviceControls();
+    showPortToolTip();
+}
+
+// Every control that would talk to the controller is disabled while none is
+// connected, whatever a mode that was running restores when its wait ends.
+void frmMain::lockDeviceControls()
+{
+    if (m_link.isConnected())
+        return;
     ui.connection.cmdRun->setEnabled(false);
-    ui.panel.FrameControlPanel->setEnabled(false);
+    for (QPushButton *button : ui.panel.FrameControlPanel->findChildren<QPushButton *>()) {
+        if (button != ui.panel.cmdReport)
+            button->setEnabled(false);
+    }
+}
+
+// What the "USB Port" label cannot say in a few words: how to get the port
+// back, and how many lines the link refused as noise.
+void frmMain::showPortToolTip()
+{
+    const QString port = m_link.portName();
+    QString tip;
+    switch (m_link.state()) {
+    case SerialLink::State::Searching:
+    case SerialLink::State::Connected:
+        break;
+    case SerialLink::State::NotFound:
+        tip = QStringLiteral("No controller answered. Velmora goes on looking every second: connect the controller "
+                             "and it is found.");
+        break;
+    case SerialLink::State::NoPermission:
+        tip = QStringLiteral("This user may not open %1. Add the user to the group dialout "
+                             "(sudo adduser $USER dialout), then log out and in again.")
+                  .arg(port);
+        break;
+    case SerialLink::State::InUse:
+        tip = QStringLiteral("Another program holds %1 (a terminal program, or Velmora started twice). "
+                             "Close the other program: Velmora then connects by itself.")
+                  .arg(port);
+        break;
+    case SerialLink::State::Lost:
+        tip = QStringLiteral("The controller is searched for again every second.");
+        break;
+    }
+    if (const int refused = m_link.refusedLines(); refused > 0) {
+        if (!tip.isEmpty())
+            tip += QLatin1Char('\n');
+        tip += QStringLiteral("Lines refused as noise on the line: %1. Check the cable and its connectors.")
+                   .arg(refused);
+    }
+    ui.connection.lblUSB->setToolTip(tip);
 }
 
 // Polling, remote control and calibration stop as their own buttons would

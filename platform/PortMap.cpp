@@ -3,6 +3,7 @@
 #include "platform/SerialPortControl.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <algorithm>
@@ -57,7 +58,34 @@ QString PortMap::devicePath(int port) const
 
 PortMap PortMap::forDevice(const QString &devicePath)
 {
-    return PortMap(QStringList{devicePath});
+    PortMap map(QStringList{devicePath});
+    map.m_named = true;
+    return map;
+}
+
+bool PortMap::exists(int port) const
+{
+    const QString path = devicePath(port);
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+QString PortMap::stableName(int port) const
+{
+    static const QString byId = QStringLiteral("/dev/serial/by-id/");
+    const QString path = devicePath(port);
+    if (path.isEmpty())
+        return {};
+    if (path.startsWith(byId))
+        return QFileInfo(path).fileName();
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty())
+        return {};
+    const QDir links(byId);
+    for (const QFileInfo &link : links.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (link.canonicalFilePath() == target)
+            return link.fileName();
+    }
+    return {};
 }
 
 QString PortMap::deviceName(int port) const

@@ -1,8 +1,19 @@
 #include "platform/QtSerialPortControl.h"
 
+#include "platform/LinkTrace.h"
+
+#include <QFileInfo>
+#include <QMetaEnum>
 #include <QSerialPort>
-#include <cerrno>
-#include <unistd.h>
+
+namespace {
+
+QString errorName(QSerialPort::SerialPortError error)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(error));
+}
+
+} // namespace
 
 QtSerialPortControl::QtSerialPortControl(PortMap map, QObject *parent)
     : SerialPortControl(parent), m_map(std::move(map)), m_port(new QSerialPort(this))
@@ -23,6 +34,8 @@ void QtSerialPortControl::onError(int error)
         error == QSerialPort::ResourceError || error == QSerialPort::ReadError || error == QSerialPort::WriteError;
     if (!deviceFailed || !m_port->isOpen())
         return;
+    LINK_TRACE << "port error " << m_port->portName() << ": " << m_port->errorString() << " ("
+               << errorName(QSerialPort::SerialPortError(error)) << ')';
     // A vanished device reports its error on every turn of the event loop
     // until the port is closed.
     ++m_failuresHandled;
@@ -31,18 +44,44 @@ void QtSerialPortControl::onError(int error)
     raisePortLost();
 }
 
+// Qt reports a device held by another program (its lock file, or a
+// terminal opened for exclusive use) and a device this user may not open
+// alike, as PermissionError; the device's own access rights tell them apart.
+SerialPortControl::OpenFailure QtSerialPortControl::failureOf(int error, const QString &path)
+{
+    switch (error) {
+    case QSerialPort::NoError:
+        return OpenFailure::None;
+    case QSerialPort::DeviceNotFoundError:
+        return OpenFailure::Missing;
+    case QSerialPort::PermissionError: {
+        const QFileInfo device(path);
+        return device.isReadable() && device.isWritable() ? OpenFailure::InUse : OpenFailure::Denied;
+    }
+    default:
+        return OpenFailure::Other;
+    }
+}
+
 bool QtSerialPortControl::open()
 {
-    m_openDenied = false;
-    if (m_port->isOpen())
+    m_openFailure = OpenFailure::None;
+    if (m_port->isOpen()) {
+        m_openFailure = OpenFailure::Other;
         return false; // already open: the control reports an error
+    }
     const QString path = m_map.devicePath(commPort());
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        m_openFailure = OpenFailure::Missing;
         return false;
+    }
     m_port->setPortName(path);
     if (!m_port->open(QIODevice::ReadWrite)) {
-        // Told apart from "in use": the device node itself refuses this user.
-        m_openDenied = ::access(path.toLocal8Bit().constData(), R_OK | W_OK) != 0 && errno == EACCES;
+        const QSerialPort::SerialPortError error = m_port->error();
+        m_openFailure = failureOf(error, path);
+        // A port number without a device is no news.
+        if (m_openFailure != OpenFailure::Missing)
+            LINK_TRACE << "cannot open " << path << ": " << m_port->errorString() << " (" << errorName(error) << ')';
         m_port->clearError();
         return false;
     }
@@ -50,7 +89,11 @@ bool QtSerialPortControl::open()
         && m_port->setParity(QSerialPort::NoParity) && m_port->setStopBits(QSerialPort::OneStop)
         && m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
+        LINK_TRACE << "cannot set up " << path << ": " << m_port->errorString() << " ("
+                   << errorName(m_port->error()) << ')';
+        m_openFailure = OpenFailure::Other;
         m_port->close();
+        m_port->clearError();
         return false;
     }
     // Some adapters and terminals refuse the modem lines; the line works without them.
@@ -58,13 +101,16 @@ bool QtSerialPortControl::open()
     m_port->setRequestToSend(true);
     m_port->clear();
     m_port->clearError();
+    LINK_TRACE << "opened " << path;
     return true;
 }
 
 void QtSerialPortControl::close()
 {
-    if (m_port->isOpen())
-        m_port->close();
+    if (!m_port->isOpen())
+        return;
+    m_port->close();
+    LINK_TRACE << "closed " << m_port->portName();
 }
 
 bool QtSerialPortControl::isOpen() const

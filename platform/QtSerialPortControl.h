@@ -22,17 +22,22 @@ public:
     QByteArray input() override;
     QString portLabel(int port) const override;
     QString deviceName(int port) const override;
-    bool lastOpenDenied() const override { return m_openDenied; }
+    OpenFailure lastOpenFailure() const override { return m_openFailure; }
     void refreshPorts() override;
+    bool deviceExists(int port) const override { return m_map.exists(port); }
+    QString devicePath(int port) const override { return m_map.devicePath(port); }
+    QString stableName(int port) const override { return m_map.stableName(port); }
+    bool isNamedPort(int port) const override { return m_map.isNamed() && port == 1; }
 
     // Failures of the open port handled so far (each closes the port once).
     int failuresHandled() const { return m_failuresHandled; }
 
 private:
     void onError(int error);
+    static OpenFailure failureOf(int error, const QString &path);
 
     PortMap m_map;
     QSerialPort *m_port;
-    bool m_openDenied = false;
+    OpenFailure m_openFailure = OpenFailure::None;
     int m_failuresHandled = 0;
 };

@@ -39,12 +39,32 @@ public:
     virtual QString portLabel(int port) const { return QString::number(port); }
     // The device's own name ("ttyACM0"); the number when it has none.
     virtual QString deviceName(int port) const { return QString::number(port); }
+    // Why the last open failed.
+    enum class OpenFailure {
+        None,    // it opened
+        Missing, // no such device (unplugged, no port of that number)
+        Denied,  // the device refuses this user (file permissions)
+        InUse,   // another program holds the device
+        Other,
+    };
+    virtual OpenFailure lastOpenFailure() const { return OpenFailure::None; }
     // Whether the last failed open was refused for lack of permission (the
     // device exists but the user may not open it).
-    virtual bool lastOpenDenied() const { return false; }
+    bool lastOpenDenied() const { return lastOpenFailure() == OpenFailure::Denied; }
     // Lists the system's serial devices again, so that a controller that
     // came back under another name gets a port number.
     virtual void refreshPorts() {}
+    // Whether a device stands behind the port number now (opening it may
+    // still fail).
+    virtual bool deviceExists(int port) const { return port >= 1 && port <= MaxPort; }
+    // The device's path, the same whatever number it has ("/dev/ttyACM0"),
+    // and its stable /dev/serial/by-id name (empty when it has none): how the
+    // search knows a device again from one round to the next.
+    virtual QString devicePath(int port) const { return deviceName(port); }
+    virtual QString stableName(int) const { return {}; }
+    // Whether the user named this port as the controller's (velmora --port):
+    // the search asks it every round, even after it stayed silent.
+    virtual bool isNamedPort(int) const { return false; }
 
 signals:
     // OnComm: raised whenever received characters are waiting. Characters

@@ -12,6 +12,16 @@ void ScriptedSerialPort::setDeniedPorts(const QList<int> &ports)
     m_denied = QSet<int>(ports.begin(), ports.end());
 }
 
+void ScriptedSerialPort::setBusyPorts(const QList<int> &ports)
+{
+    m_busy = QSet<int>(ports.begin(), ports.end());
+}
+
+bool ScriptedSerialPort::deviceExists(int port) const
+{
+    return m_available.contains(port) || m_denied.contains(port) || m_busy.contains(port);
+}
+
 void ScriptedSerialPort::unplug()
 {
     if (!m_open)
@@ -54,9 +64,20 @@ QList<QByteArray> ScriptedSerialPort::commands() const
 bool ScriptedSerialPort::open()
 {
     ++m_openAttempts;
-    m_lastOpenDenied = !m_open && m_denied.contains(commPort());
-    if (m_open || !m_available.contains(commPort()))
+    const int port = commPort();
+    if (m_open)
+        m_lastFailure = OpenFailure::Other;
+    else if (m_denied.contains(port))
+        m_lastFailure = OpenFailure::Denied;
+    else if (m_busy.contains(port))
+        m_lastFailure = OpenFailure::InUse;
+    else if (!m_available.contains(port))
+        m_lastFailure = OpenFailure::Missing;
+    else
+        m_lastFailure = OpenFailure::None;
+    if (m_lastFailure != OpenFailure::None)
         return false;
+    m_opened.append(port);
     m_open = true;
     ++m_session;
     m_inbox.clear();

@@ -25,6 +25,10 @@ public:
     void setAvailablePorts(const QList<int> &ports);
     // Ports that exist but refuse this user (they fail to open too).
     void setDeniedPorts(const QList<int> &ports);
+    // Ports that exist but another program holds (they fail to open too).
+    void setBusyPorts(const QList<int> &ports);
+    // Ports opened so far, in order.
+    const QList<int> &opened() const { return m_opened; }
     // The open port's device goes away: the port closes, portLost is raised.
     void unplug();
     // Answers `command` (without its CR) on `port` (0: any port) with `reply`
@@ -51,7 +55,8 @@ public:
     QByteArray input() override;
     QString portLabel(int port) const override;
     QString deviceName(int port) const override;
-    bool lastOpenDenied() const override { return m_lastOpenDenied; }
+    OpenFailure lastOpenFailure() const override { return m_lastFailure; }
+    bool deviceExists(int port) const override;
 
 private:
     struct Answer
@@ -64,7 +69,9 @@ private:
     };
     QSet<int> m_available;
     QSet<int> m_denied;
-    bool m_lastOpenDenied = false;
+    QSet<int> m_busy;
+    QList<int> m_opened;
+    OpenFailure m_lastFailure = OpenFailure::None;
     QList<Answer> m_answers;
     QList<ScriptedWrite> m_writes;
     QByteArray m_pendingCommand;
