@@ -8,6 +8,8 @@ struct Reading
     int16_t raw = 0;                      // tenths of a percent, as received
     float value = 0.0f;                   // percent; 0 for a negative (fault) reading of SP, PV and level
     QString text = QStringLiteral("---"); // "0.0" format, or "OPEN", "OVR", "UNR"
+
+    bool operator==(const Reading &) const = default;
 };
 
 struct LiveValues
@@ -16,4 +18,6 @@ struct LiveValues
     bool upValveOn = false;
     bool downValveOn = false;
     bool relayOn = false;
+
+    bool operator==(const LiveValues &) const = default;
 };

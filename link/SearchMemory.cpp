@@ -11,17 +11,11 @@ bool SearchMemory::isController(const SerialDevice &device) const
 
 bool SearchMemory::worthAsking(const SerialDevice &device) const
 {
-    return isController(device) || !m_silent.contains(device.path);
-}
-
-void SearchMemory::noteSilent(const SerialDevice &device)
-{
-    if (!isController(device))
-        m_silent.insert(device.path);
+    return isController(device) || !m_met.contains(device.path);
 }
 
 void SearchMemory::keepOnly(const QStringList &presentPaths)
 {
     const QSet<QString> present(presentPaths.begin(), presentPaths.end());
-    m_silent.intersect(present);
+    m_met.intersect(present);
 }

@@ -6,10 +6,10 @@
 // disturbed every second. So a round asks
 // - the controller's own device (the one lost, known by its path or by its
 //   stable /dev/serial/by-id name, which survives renumbering), every round;
-// - a device that has not been asked since it appeared;
-// and never again a device that was asked and stayed silent, for as long as
-// it stays plugged in. A device that could not be opened (held by another
-// program, no permission) was not asked, and is tried again.
+// - a device the search has not met before (one that has just appeared);
+// and leaves alone every device it has met, asked or not, for as long as that
+// device stays plugged in. A device that could not be opened (held by another
+// program, no permission) was not met, and is tried again.
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -33,15 +33,14 @@ public:
 
     // Whether a round asks this device.
     bool worthAsking(const SerialDevice &device) const;
-    // The device was asked and did not answer.
-    void noteSilent(const SerialDevice &device);
+    // A round met the device: it opened, and was asked or passed over.
+    void noteMet(const SerialDevice &device) { m_met.insert(device.path); }
+    bool hasMet(const SerialDevice &device) const { return m_met.contains(device.path); }
     // The devices there now: the others are forgotten, so that a device
     // plugged in again is asked again.
     void keepOnly(const QStringList &presentPaths);
 
-    bool isSilent(const SerialDevice &device) const { return m_silent.contains(device.path); }
-
 private:
     std::optional<SerialDevice> m_controller;
-    QSet<QString> m_silent;
+    QSet<QString> m_met;
 };

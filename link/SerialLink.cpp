@@ -299,12 +299,16 @@ void SerialLink::beginRound(bool everyPort)
     m_refusal = {};
     m_controllerRefusal = {};
     m_candidates.clear();
+    m_present.clear();
+    m_unopened.clear();
     cm.refreshPorts();
     QStringList present;
     for (int p = 1; p <= SerialPortControl::MaxPort; ++p) {
         const bool exists = cm.deviceExists(p);
-        if (exists)
-            present << cm.devicePath(p);
+        if (exists) {
+            m_present.push_back(deviceAt(p));
+            present << m_present.back().path;
+        }
         if (everyPort) {
             cm.setCommPort(p);
             PortAvailable[p] = cm.open();
@@ -367,8 +371,6 @@ void SerialLink::tmrProbe_Timer()
         m_memory.setController(device);
         m_controllerLost = true;
         rememberPort(p);
-    } else if (!lost && !cm.isNamedPort(p)) {
-        m_memory.noteSilent(device);
     }
     cm.close();
     // What a silent port sent late must not prefix the next port's answer.
@@ -380,6 +382,7 @@ void SerialLink::noteOpenFailure(int port)
 {
     using Failure = SerialPortControl::OpenFailure;
     const Failure failure = cm.lastOpenFailure();
+    m_unopened.insert(cm.devicePath(port));
     if (failure != Failure::Denied && failure != Failure::InUse)
         return;
     const Refusal refusal{failure, cm.deviceName(port)};
@@ -389,8 +392,19 @@ void SerialLink::noteOpenFailure(int port)
         m_controllerRefusal = refusal;
 }
 
+// Every device the round met is left alone from now on; one that could not
+// be opened is tried again.
+void SerialLink::rememberRound()
+{
+    for (const SerialDevice &device : m_present) {
+        if (!m_unopened.contains(device.path))
+            m_memory.noteMet(device);
+    }
+}
+
 void SerialLink::connectTo(int port)
 {
+    rememberRound();
     m_probing = false;
     m_roundOver = true;
     m_controllerLost = false;
@@ -407,6 +421,7 @@ void SerialLink::connectTo(int port)
 void SerialLink::endRound()
 {
     using Failure = SerialPortControl::OpenFailure;
+    rememberRound();
     m_probing = false;
     m_roundOver = true;
     DeviceFound = false;

@@ -90,10 +90,11 @@ private slots:
         QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: Not Found"));
         QCOMPARE(f.ui().connection.lblConnect->text(), QStringLiteral("Not Connected"));
         QVERIFY(!f.ui().connection.cmdRun->isEnabled());
-        QVERIFY(!f.ui().panel.FrameControlPanel->isEnabled());
         for (QPushButton *b : {f.ui().panel.cmdCalibrate, f.ui().panel.cmdRemoteControl, f.ui().panel.cmdParameters,
-                               f.ui().panel.cmdSetup, f.ui().panel.cmdMonitor, f.ui().panel.cmdReport})
+                               f.ui().panel.cmdSetup, f.ui().panel.cmdMonitor})
             QVERIFY(!b->isEnabled());
+        // Report reads a file and needs no controller.
+        QVERIFY(MainWindowFixture::onlyReportUsable(f.ui()));
         QVERIFY(f.dialogs.messages.isEmpty());
         // The value boxes show "---" from the first refresh on.
         QTRY_COMPARE(f.ui().values.txtSP->text(), QStringLiteral("---"));

@@ -1,9 +1,11 @@
 // The reply dispatcher of the main window: what each reply kind changes,
 // in whatever pieces the lines arrive.
 #include "MainWindowFixture.h"
+#include "params/ParameterSet.h"
 #include "platform/Shape.h"
 #include "platform/Timer.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QtTest>
 
@@ -58,13 +60,100 @@ private slots:
         QVERIFY(f.link().ReplyFail);
     }
 
-    void identificationUpdatesTheDetails()
+    // Noise on the line: a line whose layout is not exactly its kind's is
+    // refused whole and counted, whatever part of it looks like a reading;
+    // an identification counts only in answer to "?".
+    void noiseIsRefusedWhole_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QByteArray block(200, '0');
+        QByteArray noisyBlock = block;
+        noisyBlock[150] = '?';
+        // clang-format off
+        QTest::newRow("\"@\" line not after \"?\"") << QByteArray("@V5.0ABCD1234H001\r");
+        QTest::newRow("an \"A\" reply with one bit flipped to \"@\"") << QByteArray("@  725,1\r");
+        QTest::newRow("C  1:3") << QByteArray("C  1:3\r");
+        QTest::newRow("C  1:3 in a full-length line") << QByteArray("C  1:3,  400,   55,10\r");
+        QTest::newRow("C99999") << QByteArray("C99999\r");
+        QTest::newRow("99999 beyond 16 bits") << QByteArray("C99999,  400,   55,10\r");
+        QTest::newRow("junk inside a reply shifts PV") << QByteArray("C  455,x  451,   55,10\r");
+        QTest::newRow("blank inside a field") << QByteArray("C  4 5,  400,   55,10\r");
+        QTest::newRow("blank after the digits") << QByteArray("C 455 ,  400,   55,10\r");
+        QTest::newRow("minus after a digit") << QByteArray("C  4-5,  400,   55,10\r");
+        QTest::newRow("minus without digits") << QByteArray("C    -,  400,   55,10\r");
+        QTest::newRow("a field of blanks") << QByteArray("C     ,  400,   55,10\r");
+        QTest::newRow("decimal point") << QByteArray("C 45.5,  400,   55,10\r");
+        QTest::newRow("separator out of place") << QByteArray("C  455;  400,   55,10\r");
+        QTest::newRow("valve flag neither 0 nor 1") << QByteArray("C  455,  400,   55,12\r");
+        QTest::newRow("live record cut short") << QByteArray("C  455,  400,\r");
+        QTest::newRow("level reading with junk") << QByteArray("A  7x5,1\r");
+        QTest::newRow("relay flag neither 0 nor 1") << QByteArray("A  725,2\r");
+        QTest::newRow("level record too long") << QByteArray("A  725,1 \r");
+        QTest::newRow("parameter block cut short") << QByteArray("P" + block.left(198) + "\r");
+        QTest::newRow("parameter block with noise") << QByteArray("P" + noisyBlock + "\r");
+        QTest::newRow("a line of no kind") << QByteArray("Z12\r");
+        QTest::newRow("a bare carriage return") << QByteArray("\r");
+        // clang-format on
+    }
+    void noiseIsRefusedWhole()
+    {
+        QFETCH(QByteArray, line);
+        MainWindowFixture f;
+        f.startWithDevice();
+        receive(f, {"C  120,  340,   50,11\rA  500,1\r"});
+        const LiveValues before = f.readings().Live;
+        const ParameterSet parameters = f.data.ParameterSet;
+        QCOMPARE(before.sp.text, QStringLiteral("12.0"));
+        QVERIFY(f.ui().connection.lblUSB->toolTip().isEmpty());
+
+        receive(f, {line});
+        QCOMPARE(f.readings().Live, before);
+        QCOMPARE(f.data.ParameterSet, parameters);
+        QVERIFY(!f.paramsReceived());
+        QCOMPARE(f.data.SerialNo, QStringLiteral("S123"));
+        QCOMPARE(f.ui().details.lblModel->text(), QStringLiteral("Model No. DMK0-0042"));
+        QCOMPARE(f.link().refusedLines(), 1);
+        QVERIFY2(f.ui().connection.lblUSB->toolTip().contains(QLatin1String("refused as noise on the line: 1")),
+                 qPrintable(f.ui().connection.lblUSB->toolTip()));
+
+        // The next good line is taken as ever.
+        receive(f, {"C  455,  400,   55,00\r"});
+        QCOMPARE(f.readings().Live.sp.text, QStringLiteral("45.5"));
+        QCOMPARE(f.link().refusedLines(), 1);
+    }
+
+    // What the controller sends is taken: readings right-aligned, with
+    // leading zeros, negative, at the ends of 16 bits.
+    void wellFormedRepliesAreTaken_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("spText");
+        QTest::newRow("right-aligned") << QByteArray("C  455,  400,   55,10\r") << "45.5";
+        QTest::newRow("leading zeros") << QByteArray("C00455,00400,00055,10\r") << "45.5";
+        QTest::newRow("fault words") << QByteArray("C -300,  400, -300,00\r") << "OPEN";
+        QTest::newRow("largest reading") << QByteArray("C32767,  400,-9999,01\r") << "3276.7";
+    }
+    void wellFormedRepliesAreTaken()
+    {
+        QFETCH(QByteArray, line);
+        MainWindowFixture f;
+        f.startWithDevice();
+        receive(f, {line});
+        QTEST(f.readings().Live.sp.text, "spText");
+        QCOMPARE(f.link().refusedLines(), 0);
+    }
+
+    // A block in the reply's layout whose words the codec refuses is
+    // counted with the noise.
+    void parameterBlockBeyond16BitsIsCounted()
     {
         MainWindowFixture f;
         f.startWithDevice();
-        receive(f, {"@V5.0ABCD1234H001\r"});
-        QCOMPARE(f.ui().details.lblModel->text(), QStringLiteral("Model No. ABCD-1234"));
-        QCOMPARE(f.data.SerialNo, QStringLiteral("H001"));
+        QByteArray hex(200, '0');
+        hex.replace(0, 4, "FFFF");
+        receive(f, {"P" + hex + "\r"});
+        QVERIFY(!f.paramsReceived());
+        QCOMPARE(f.link().refusedLines(), 1);
     }
 
     void parameterReplySetsTheBlockAndTheFlag_data()

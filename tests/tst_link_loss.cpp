@@ -36,7 +36,7 @@ void expectLost(MainWindowFixture &f)
     QCOMPARE(f.ui().connection.lblConnect->text(), QStringLiteral("Not Connected"));
     QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: Lost (ttyTEST1)"));
     QVERIFY(!f.ui().connection.cmdRun->isEnabled());
-    QVERIFY(!f.ui().panel.FrameControlPanel->isEnabled());
+    QVERIFY(MainWindowFixture::onlyReportUsable(f.ui()));
     QVERIFY(!f.ui().timers.tmrScan->isEnabled());
     QVERIFY(!f.ui().timers.tmrRScan->isEnabled());
     QVERIFY(!f.link().tmrWait->isEnabled());
@@ -265,10 +265,123 @@ private slots:
             probes += command == "?";
             waitedInside = waitedInside || f.link().isWaiting();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(probes >= 6, 4000); // two rounds over three ports
+        // The lost port every round, the two new ones once.
+        QTRY_VERIFY_WITH_TIMEOUT(probes >= 4, 4000);
         QVERIFY(!waitedInside);
         QCOMPARE(f.link().state(), SerialLink::State::Lost);
         QCOMPARE(f.ui().connection.lblConnect->text(), QStringLiteral("Not Connected"));
+    }
+
+    // A line that drops while the controller identifies itself (a cable
+    // that bounces as it is plugged in) is no connection: the search goes on
+    // and finds the controller once the line holds.
+    void aLineLostWhileIdentifyingIsNotConnected()
+    {
+        MainWindowFixture f;
+        f.port.setAvailablePorts({2});
+        f.port.answer("?", MainWindowFixture::Identification, 5);
+        bool bouncing = true;
+        f.port.onCommand = [&](int, const QByteArray &command) {
+            if (command == "?" && bouncing)
+                QTimer::singleShot(20, &f.port, [&] { f.port.unplug(); });
+        };
+        f.window->Form_Load();
+        f.window->show();
+        QCOMPARE(f.link().state(), SerialLink::State::Lost);
+        QVERIFY(!f.link().DeviceFound);
+        QVERIFY(!f.port.isOpen());
+        QCOMPARE(f.ui().connection.lblConnect->text(), QStringLiteral("Not Connected"));
+        QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: Lost (ttyTEST1)"));
+        QVERIFY(MainWindowFixture::onlyReportUsable(f.ui()));
+        QVERIFY(!f.link().write(QStringLiteral("?C")));
+
+        bouncing = false;
+        QTRY_COMPARE_WITH_TIMEOUT(f.link().state(), SerialLink::State::Connected, 3000);
+        QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: 2 (ttyTEST1)"));
+        QCOMPARE(f.ui().details.lblSerial->text(), QStringLiteral("Serial No. S123"));
+        QVERIFY(f.ui().connection.cmdRun->isEnabled());
+    }
+
+    // After a loss the search asks the lost port every second and a port
+    // that appears once; ports that stayed silent are never opened again.
+    void theSearchLeavesSilentDevicesAlone()
+    {
+        MainWindowFixture f;
+        f.port.setAvailablePorts({1, 2, 3});
+        f.port.answer("?", MainWindowFixture::Identification, 5, 2);
+        f.window->Form_Load();
+        f.window->show();
+        QCOMPARE(f.link().state(), SerialLink::State::Connected);
+        QCOMPARE(f.port.opened(), (QList<int>{1, 2, 3, 1, 2}));
+
+        f.port.clearAnswers(); // the controller restarts and says nothing for a while
+        unplug(f);
+        f.port.clearWrites();
+        const qsizetype openedBefore = f.port.opened().size();
+        MainWindowFixture::run(2300); // two rounds
+        f.port.setAvailablePorts({1, 2, 3, 4}); // a new device appears
+        MainWindowFixture::run(2100);           // two more
+        const QList<int> opened = f.port.opened().mid(openedBefore);
+        QCOMPARE(opened.count(1), 0);
+        QCOMPARE(opened.count(3), 0);
+        QCOMPARE(opened.count(4), 1);
+        QVERIFY2(opened.count(2) >= 3, qPrintable(QString::number(opened.count(2))));
+        for (const ScriptedWrite &w : f.port.writes())
+            QVERIFY(w.port == 2 || w.port == 4);
+
+        // The controller answers again and is found.
+        f.port.answer("?", MainWindowFixture::Identification, 5, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.link().state(), SerialLink::State::Connected, 3000);
+        QCOMPARE(f.link().cm.commPort(), 2);
+    }
+
+    // "Not Found" at start-up is not the end: a controller connected later
+    // is found without a restart, and the silent ports are left alone.
+    void aControllerConnectedAfterNotFoundIsFound()
+    {
+        MainWindowFixture f;
+        f.port.setAvailablePorts({1});
+        f.window->Form_Load();
+        f.window->show();
+        QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: Not Found"));
+        QVERIFY(f.ui().connection.lblUSB->toolTip().contains(QLatin1String("goes on looking")));
+        QVERIFY(MainWindowFixture::onlyReportUsable(f.ui()));
+        f.port.clearWrites();
+        MainWindowFixture::run(1200);
+        QVERIFY(f.port.writes().isEmpty());
+
+        f.port.setAvailablePorts({1, 5});
+        f.port.answer("?", MainWindowFixture::Identification, 5, 5);
+        QTRY_COMPARE_WITH_TIMEOUT(f.ui().connection.lblConnect->text(), QStringLiteral("Connected"), 3000);
+        QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: 5 (ttyTEST4)"));
+        QCOMPARE(f.ui().details.lblModel->text(), QStringLiteral("Model No. DMK0-0042"));
+        QVERIFY(f.ui().connection.cmdRun->isEnabled());
+        QVERIFY(f.ui().panel.cmdParameters->isEnabled());
+        for (const ScriptedWrite &w : f.port.writes())
+            QCOMPARE(w.port, 5);
+    }
+
+    // Another program holds the only port: the window says so and how to
+    // free it, and connects by itself once it is free.
+    void aPortHeldByAnotherProgramIsInUse()
+    {
+        MainWindowFixture f;
+        f.port.setBusyPorts({1});
+        f.port.answer("?", MainWindowFixture::Identification, 5);
+        f.window->Form_Load();
+        f.window->show();
+        const MainControls &ui = f.ui();
+        QCOMPARE(f.link().state(), SerialLink::State::InUse);
+        QCOMPARE(ui.connection.lblUSB->text(), QStringLiteral("USB Port: In Use (ttyTEST0)"));
+        QVERIFY(ui.connection.lblUSB->toolTip().contains(QLatin1String("Close the other program")));
+        QCOMPARE(ui.connection.lblConnect->text(), QStringLiteral("Not Connected"));
+        QVERIFY(MainWindowFixture::onlyReportUsable(ui));
+
+        f.port.setBusyPorts({});
+        f.port.setAvailablePorts({1});
+        QTRY_COMPARE_WITH_TIMEOUT(f.link().state(), SerialLink::State::Connected, 3000);
+        QCOMPARE(ui.connection.lblUSB->text(), QStringLiteral("USB Port: 1 (ttyTEST0)"));
+        QVERIFY(ui.connection.lblUSB->toolTip().isEmpty());
     }
 
     // A serial device that exists but refuses the user is reported as such.
@@ -284,7 +397,7 @@ private slots:
         QVERIFY(ui.connection.lblUSB->toolTip().contains(QLatin1String("sudo adduser $USER dialout")));
         QCOMPARE(ui.connection.lblConnect->text(), QStringLiteral("Not Connected"));
         QVERIFY(!ui.connection.cmdRun->isEnabled());
-        QVERIFY(!ui.panel.FrameControlPanel->isEnabled());
+        QVERIFY(MainWindowFixture::onlyReportUsable(ui));
     }
 
     // A refused device beside the controller's port does not matter.

@@ -5,6 +5,7 @@
 #include "BuiltPrograms.h"
 #include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
+#include "TestHelpers.h"
 #include "app/Startup.h"
 #include "app/modMain.h"
 #include "platform/PortMap.h"
@@ -184,7 +185,7 @@ private slots:
         window.show();
         QCOMPARE(ui.connection.lblUSB->text(), QStringLiteral("USB Port: Not Found"));
         QVERIFY(!ui.connection.cmdRun->isEnabled());
-        QVERIFY(!ui.panel.FrameControlPanel->isEnabled());
+        QVERIFY(MainWindowFixture::onlyReportUsable(ui));
 
         QVERIFY(window.OpenReport(path));
         auto *report = window.findChild<frmHistory *>();
@@ -193,6 +194,15 @@ private slots:
         QCOMPARE(report->lblPoints->text(), QStringLiteral("1234"));
         QCOMPARE(report->windowTitle(), QStringLiteral("Report - valve 7 run.rec"));
         QCOMPARE(data.ReportCount, 1234);
+
+        // Closed, the report can be opened again with the Report button.
+        report->close();
+        QTRY_VERIFY(!window.findChild<frmHistory *>());
+        QVERIFY(MainWindowFixture::onlyReportUsable(ui));
+        dialogs.openAnswers.enqueue(path);
+        click(ui.panel.cmdReport);
+        QVERIFY(window.findChild<frmHistory *>());
+        QVERIFY(window.findChild<frmHistory *>()->isVisible());
     }
 };
 

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include <QGroupBox>
+#include <QPushButton>
 #include <QtTest>
 
 MainWindowFixture::MainWindowFixture() : window(std::make_unique<frmMain>(data, port, dialogs))
@@ -37,4 +39,13 @@ void MainWindowFixture::sample()
 void MainWindowFixture::run(int ms)
 {
     QTest::qWait(ms);
+}
+
+bool MainWindowFixture::onlyReportUsable(const MainControls &ui)
+{
+    if (ui.connection.cmdRun->isEnabled() || !ui.panel.cmdReport->isEnabled())
+        return false;
+    const QList<QPushButton *> buttons = ui.panel.FrameControlPanel->findChildren<QPushButton *>();
+    return std::all_of(buttons.begin(), buttons.end(),
+                       [&](const QPushButton *b) { return b == ui.panel.cmdReport || !b->isEnabled(); });
 }

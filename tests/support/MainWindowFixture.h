@@ -48,6 +48,10 @@ struct MainWindowFixture
     static ActuatorGeometry &geometry(frmMain &w) { return w.Geometry; }
     static bool &paramsReceived(frmMain &w) { return w.ParamsReceived; }
 
+    // Without a controller: Scan and every control-panel button but Report
+    // (which needs none) disabled, Report usable.
+    static bool onlyReportUsable(const MainControls &ui);
+
     // The same for this fixture's window.
     MainControls &ui() { return ui(*window); }
     SerialLink &link() { return link(*window); }
