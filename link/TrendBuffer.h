@@ -8,6 +8,8 @@ struct TrendEntry
 {
     int16_t sp = 0;
     int16_t pv = 0;
+
+    bool operator==(const TrendEntry &) const = default;
 };
 
 struct TrendBuffer
@@ -25,4 +27,6 @@ struct TrendBuffer
         entries[TrendLength] = {sp, pv};
     }
     const TrendEntry &operator[](int i) const { return entries[i]; }
+
+    bool operator==(const TrendBuffer &) const = default;
 };
