@@ -51,6 +51,12 @@ private slots:
                                        << "a b.rec" << none;
         QTest::newRow("--report with --simulate")
             << QStringList{"--simulate", "--report", "x.rec"} << Action::Run << true << none << "x.rec" << none;
+        QTest::newRow("--trace FILE") << QStringList{"--simulate", "--trace", "link.trace"} << Action::Run << true
+                                      << none << none << none;
+        QTest::newRow("--trace twice") << QStringList{"--trace", "a", "--trace", "b"} << Action::UsageError << false
+                                       << none << none << "--trace can be given only once.";
+        QTest::newRow("--trace without a file") << QStringList{"--trace"} << Action::UsageError << false << none
+                                                << none << "Missing value after '--trace'.";
         QTest::newRow("--help") << QStringList{"--help"} << Action::ShowHelp << false << none << none << none;
         QTest::newRow("-h wins over the rest") << QStringList{"--port", "/dev/x", "-h"} << Action::ShowHelp << false
                                                << none << none << none;
@@ -90,6 +96,8 @@ private slots:
             QCOMPARE(options.simulate, simulate);
             QCOMPARE(options.port, port);
             QCOMPARE(options.reportFile, report);
+            const qsizetype trace = arguments.indexOf(QStringLiteral("--trace"));
+            QCOMPARE(options.traceFile, trace >= 0 ? arguments.value(trace + 1) : QString());
         }
     }
 
@@ -103,7 +111,8 @@ private slots:
         QTest::addColumn<QStringList>("err"); // texts standard error holds
 
         const QString version = QStringLiteral(VELMORA_VERSION);
-        const QStringList options{"--simulate", "--port <device>", "--report <file>", "--help", "--version"};
+        const QStringList options{"--simulate", "--port <device>", "--report <file>", "--trace <file>", "--help",
+                                  "--version"};
         const QStringList usage = QStringList{"Usage:"} + options;
         const QStringList nothing;
         // clang-format off
@@ -128,6 +137,9 @@ private slots:
             << QStringList{"velmora: " + badRecord + ": not a record file"};
         QTest::newRow("--report of a folder") << "velmora" << QStringList{"--report", dir.path()} << 1 << nothing
                                               << QStringList{"is a folder"};
+        QTest::newRow("--trace to a folder that does not exist")
+            << "velmora" << QStringList{"--trace", "/nonexistent/link.trace"} << 1 << nothing
+            << QStringList{"velmora: /nonexistent/link.trace: "};
         // Everything is in order, but there is no display to open the window on.
         QTest::newRow("no display") << "velmora" << QStringList{} << 1 << nothing
                                     << QStringList{"velmora: cannot open a window: no display (DISPLAY is not set)"};
