@@ -4,8 +4,10 @@
 #include "BenchWindow.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
+#include "link/OutstandingCommands.h"
 #include "link/Protocol.h"
 #include "link/ReceiveBuffer.h"
+#include "link/ReplyCheck.h"
 #include "link/TrendBuffer.h"
 #include "params/ParameterSet.h"
 #include "platform/Dialogs.h"
@@ -41,6 +43,25 @@ void LiveLineDecodeAndShift(benchmark::State &state)
     }
 }
 BENCHMARK(LiveLineDecodeAndShift);
+
+// The layout check every line passes before it is taken: a well-formed live
+// record, and noise refused.
+void LiveLineCheck(benchmark::State &state)
+{
+    OutstandingCommands outstanding;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(protocol::checkReply(LiveLine, outstanding, 0));
+}
+BENCHMARK(LiveLineCheck);
+
+void NoisyLiveLineRefused(benchmark::State &state)
+{
+    const QByteArray noisy = "C  4x5,  400,   55,10\r";
+    OutstandingCommands outstanding;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(protocol::checkReply(noisy, outstanding, 0));
+}
+BENCHMARK(NoisyLiveLineRefused);
 
 void ParameterLineDecode(benchmark::State &state)
 {

@@ -47,7 +47,8 @@ SerialLink::SerialLink(SerialPortControl &cm, QObject *parent) : QObject(parent)
     // to is the one open when it is reported.
     connect(&cm, &SerialPortControl::portLost, this, [this] {
         const quint64 session = m_openSession;
-        QMetaObject::invokeMethod(this, [this, session] { onPortLost(session); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, session] { onPortLost(session); }, Qt::QueuedConnection);
     });
     connect(tmrWait, &Timer::tick, this, &SerialLink::tmrWait_Timer);
     connect(tmrTx, &Timer::tick, this, &SerialLink::tmrTx_Timer);

@@ -161,9 +161,9 @@ private:
     quint64 m_openSession = 0;
 
     SearchMemory m_memory;
-    std::vector<int> m_candidates;        // the ports this round asks, lowest first
-    std::vector<SerialDevice> m_present;  // the devices there this round
-    QSet<QString> m_unopened;             // paths of the devices that would not open
+    std::vector<int> m_candidates;       // the ports this round asks, lowest first
+    std::vector<SerialDevice> m_present; // the devices there this round
+    QSet<QString> m_unopened;            // paths of the devices that would not open
     int m_probeIndex = -1;
     bool m_probing = false;
     bool m_roundOver = true;

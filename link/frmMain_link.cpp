@@ -130,8 +130,8 @@ void frmMain::showPortToolTip()
     if (const int refused = m_link.refusedLines(); refused > 0) {
         if (!tip.isEmpty())
             tip += QLatin1Char('\n');
-        tip += QStringLiteral("Lines refused as noise on the line: %1. Check the cable and its connectors.")
-                   .arg(refused);
+        tip +=
+            QStringLiteral("Lines refused as noise on the line: %1. Check the cable and its connectors.").arg(refused);
     }
     ui.connection.lblUSB->setToolTip(tip);
 }

@@ -89,8 +89,8 @@ bool QtSerialPortControl::open()
         && m_port->setParity(QSerialPort::NoParity) && m_port->setStopBits(QSerialPort::OneStop)
         && m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
-        LINK_TRACE << "cannot set up " << path << ": " << m_port->errorString() << " ("
-                   << errorName(m_port->error()) << ')';
+        LINK_TRACE << "cannot set up " << path << ": " << m_port->errorString() << " (" << errorName(m_port->error())
+                   << ')';
         m_openFailure = OpenFailure::Other;
         m_port->close();
         m_port->clearError();

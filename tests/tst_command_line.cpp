@@ -111,8 +111,8 @@ private slots:
         QTest::addColumn<QStringList>("err"); // texts standard error holds
 
         const QString version = QStringLiteral(VELMORA_VERSION);
-        const QStringList options{"--simulate", "--port <device>", "--report <file>", "--trace <file>", "--help",
-                                  "--version"};
+        const QStringList options{"--simulate",     "--port <device>", "--report <file>",
+                                  "--trace <file>", "--help",          "--version"};
         const QStringList usage = QStringList{"Usage:"} + options;
         const QStringList nothing;
         // clang-format off

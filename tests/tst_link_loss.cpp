@@ -318,7 +318,7 @@ private slots:
         unplug(f);
         f.port.clearWrites();
         const qsizetype openedBefore = f.port.opened().size();
-        MainWindowFixture::run(2300); // two rounds
+        MainWindowFixture::run(2300);           // two rounds
         f.port.setAvailablePorts({1, 2, 3, 4}); // a new device appears
         MainWindowFixture::run(2100);           // two more
         const QList<int> opened = f.port.opened().mid(openedBefore);

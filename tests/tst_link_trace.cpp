@@ -2,9 +2,9 @@
 // sent and received with a time stamp to the millisecond, refused lines, and
 // the changes of the connection; `velmora --trace FILE` writes it to a file.
 #include "BuiltPrograms.h"
-#include "Version.h"
 #include "MainWindowFixture.h"
 #include "TestHelpers.h"
+#include "Version.h"
 #include "platform/LinkTrace.h"
 
 #include <QPushButton>
@@ -76,7 +76,8 @@ private slots:
         for (const char *expected :
              {"sent \"?\\r\"", "received \"@V4.1DMK00042S123\\r\"", "connection connected 2 (ttyTEST1)",
               "sent \"?C\\r\"", "received \"C  455,  400,   55,10\\r\"", "sent \"?A\\r\"",
-              "refused \"A  7x5,1\\r\": a level record's reading is not a 16-bit number", "connection lost 2 (ttyTEST1)"})
+              "refused \"A  7x5,1\\r\": a level record's reading is not a 16-bit number",
+              "connection lost 2 (ttyTEST1)"})
             QVERIFY2(all.contains(QLatin1String(expected)), expected);
     }
 

@@ -12,8 +12,8 @@
 // bytes are piece sizes (used in turn; none: the stream arrives in one
 // piece); the rest is the stream.
 #include "FuzzTargets.h"
-#include "link/LiveValues.h"
 #include "link/Commands.h"
+#include "link/LiveValues.h"
 #include "link/Protocol.h"
 #include "link/ReceiveBuffer.h"
 #include "link/ReplyCheck.h"
