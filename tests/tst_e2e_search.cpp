@@ -8,6 +8,7 @@
 #include "ScriptedDialogs.h"
 #include "app/modMain.h"
 #include "link/Protocol.h"
+#include "platform/LinkTrace.h"
 #include "platform/QtSerialPortControl.h"
 
 #include <QElapsedTimer>
@@ -27,6 +28,14 @@
 #include <unistd.h>
 
 namespace {
+
+QStringList traced;
+
+void captureTrace(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QByteArray(context.category) == lcLink().categoryName())
+        traced << message;
+}
 
 // A serial device on a pseudo-terminal, reached through a fixed link name.
 // It records every byte written to it and, when told to, answers "?" with an
@@ -244,6 +253,39 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(tool.link().state(), SerialLink::State::Connected, 3000);
         QCOMPARE(tool.ui().connection.lblUSB->text(), QStringLiteral("USB Port: 1 (ttyHELD)"));
         tool.port.close();
+    }
+
+    // The trace holds the port's errors in the system's own words.
+    void portErrorsAreTracedInTheSystemsWords()
+    {
+        TerminalDevice controller(dir.filePath(QStringLiteral("ttyTRACED")));
+        controller.identifies = true;
+        QVERIFY(controller.plugIn());
+        QSerialPort otherProgram;
+        otherProgram.setPortName(controller.path());
+        QVERIFY(otherProgram.open(QIODevice::ReadWrite));
+
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.link=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(captureTrace);
+        traced.clear();
+        {
+            Tool tool(PortMap({controller.path()}));
+            tool.start();
+            otherProgram.close();
+            QTRY_COMPARE_WITH_TIMEOUT(tool.link().state(), SerialLink::State::Connected, 3000);
+            controller.unplug();
+            QTRY_COMPARE_WITH_TIMEOUT(tool.link().state(), SerialLink::State::Lost, 3000);
+        }
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+
+        const QString all = traced.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QStringLiteral("cannot open %1: ").arg(controller.path()))
+                     && all.contains(QLatin1String("(PermissionError)")),
+                 qPrintable(all));
+        QVERIFY2(all.contains(QLatin1String("port error ")), qPrintable(all));
+        QVERIFY2(all.contains(QLatin1String("connection in use ttyTRACED")), qPrintable(all));
+        QVERIFY2(all.contains(QLatin1String("connection lost 1 (ttyTRACED)")), qPrintable(all));
     }
 };
 
