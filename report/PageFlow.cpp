@@ -28,8 +28,10 @@ QFont font(double points, bool bold = false, bool italic = false)
     f.setPointSizeF(points);
     f.setBold(bold);
     f.setItalic(italic);
-    // Letters keep their outlines' own spacing on paper.
+    // Letters keep their outlines' own spacing on paper, and no ligature
+    // ("fi" as one glyph) stands in the way of searching the text.
     f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -128,10 +128,10 @@ void actions(PageFlow &flow, const visit::VisitRecord &record)
     for (const visit::Action &a : record.actions)
         table.push_back({{stamp(a.time), a.what, shownCommand(a.command), visit::answerText(a.answer)},
                          a.answer != visit::Answer::Ok});
-    flow.table({{QStringLiteral("Time"), 2.2},
-                {QStringLiteral("What"), 4.2},
-                {QStringLiteral("Command"), 2},
-                {QStringLiteral("Answer"), 1.5}},
+    flow.table({{QStringLiteral("Time"), 2.7},
+                {QStringLiteral("What"), 5.6},
+                {QStringLiteral("Command"), 1.9},
+                {QStringLiteral("Answer"), 1.1}},
                table);
 }
 
@@ -143,9 +143,10 @@ void recordings(PageFlow &flow, const visit::VisitRecord &record)
     std::vector<TableRow> table;
     for (const visit::Recording &r : record.recordings)
         table.push_back({{stamp(r.time), r.fileName, QString::number(r.samples)}});
-    flow.table(
-        {{QStringLiteral("Time"), 2.2}, {QStringLiteral("File"), 6}, {QStringLiteral("Samples"), 1.4, Qt::AlignRight}},
-        table);
+    flow.table({{QStringLiteral("Time"), 2.6},
+                {QStringLiteral("File"), 6.6},
+                {QStringLiteral("Samples"), 1.4, Qt::AlignRight}},
+               table);
 }
 
 void stepTable(PageFlow &flow, const valvetest::Result &test)
@@ -164,15 +165,15 @@ void stepTable(PageFlow &flow, const valvetest::Result &test)
     }
     const Qt::Alignment right = Qt::AlignRight;
     flow.table({{QStringLiteral("Step"), 0.8, right},
-                {QStringLiteral("Start s"), 1, right},
+                {QStringLiteral("Start s"), 1.1, right},
                 {QStringLiteral("From %"), 1, right},
                 {QStringLiteral("To %"), 1, right},
                 {QStringLiteral("Moved"), 1},
-                {QStringLiteral("Dead time s"), 1.2, right},
-                {QStringLiteral("T63 s"), 1.2, right},
-                {QStringLiteral("T86 s"), 1.2, right},
+                {QStringLiteral("Dead time s"), 1.1, right},
+                {QStringLiteral("T63 s"), 0.9, right},
+                {QStringLiteral("T86 s"), 0.9, right},
                 {QStringLiteral("Settling s"), 1.2, right},
-                {QStringLiteral("Overshoot %"), 1.2, right},
+                {QStringLiteral("Overshoot %"), 1.6, right},
                 {QStringLiteral("Final error %"), 1.2, right}},
                table);
 }
