@@ -11,6 +11,11 @@ namespace servicereport {
 
 namespace {
 
+int wrapFlags(const TableColumn &column)
+{
+    return column.breakAnywhere ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
+}
+
 const QString FontFamily = QStringLiteral("DejaVu Sans");
 constexpr double TextPoints = 9.5;
 constexpr double CellPadding = 2.5; // points around a table cell's text
@@ -60,12 +65,12 @@ PageFlow::PageFlow(QPagedPaintDevice &device)
     m_y = m_body.top();
 }
 
-double PageFlow::textHeight(const QFont &f, double width, const QString &text) const
+double PageFlow::textHeight(const QFont &f, double width, const QString &text, int flags) const
 {
     const QFontMetricsF metrics(f, &m_device);
     if (text.isEmpty())
         return metrics.height();
-    return metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
+    return metrics.boundingRect(QRectF(0, 0, width, 1e9), flags, text).height();
 }
 
 void PageFlow::ensureRoom(double height)
@@ -215,7 +220,7 @@ void PageFlow::table(const std::vector<TableColumn> &columns, const std::vector<
         const QFont &f = row.marked ? m_bold : m_text;
         double h = 0;
         for (size_t c = 0; c < columns.size(); ++c)
-            h = std::max(h, textHeight(f, widths[c] - 2 * pad, row.cells.value(int(c))));
+            h = std::max(h, textHeight(f, widths[c] - 2 * pad, row.cells.value(int(c)), wrapFlags(columns[c])));
         h += 2 * pad;
         if (m_y + h > m_body.bottom()) {
             newPage();
@@ -232,7 +237,7 @@ void PageFlow::table(const std::vector<TableColumn> &columns, const std::vector<
                     p.fillRect(cell, MarkShade);
                 p.setPen(QPen(Ink, rule));
                 p.drawRect(cell);
-                p.drawText(cell.adjusted(pad, pad, -pad, -pad), int(columns[c].align) | Qt::TextWordWrap,
+                p.drawText(cell.adjusted(pad, pad, -pad, -pad), int(columns[c].align) | wrapFlags(columns[c]),
                            row.cells.value(int(c)));
                 x += widths[c];
             }

@@ -24,6 +24,8 @@ struct TableColumn
     QString header;
     double width = 1; // share of the table's width
     Qt::Alignment align = Qt::AlignLeft;
+    // Breaks anywhere, for long words such as file names.
+    bool breakAnywhere = false;
 };
 
 struct TableRow
@@ -59,7 +61,7 @@ private:
     using Piece = std::function<void(QPainter &)>;
 
     double pt(double points) const { return points * m_dotsPerPoint; }
-    double textHeight(const QFont &font, double width, const QString &text) const;
+    double textHeight(const QFont &font, double width, const QString &text, int flags = Qt::TextWordWrap) const;
     // Moves to a new page unless `height` fits under the present position.
     void ensureRoom(double height);
     void add(Piece piece) { m_pages.back().push_back(std::move(piece)); }

@@ -144,7 +144,7 @@ void recordings(PageFlow &flow, const visit::VisitRecord &record)
     for (const visit::Recording &r : record.recordings)
         table.push_back({{stamp(r.time), r.fileName, QString::number(r.samples)}});
     flow.table({{QStringLiteral("Time"), 2.6},
-                {QStringLiteral("File"), 6.6},
+                {QStringLiteral("File"), 6.6, Qt::AlignLeft, true},
                 {QStringLiteral("Samples"), 1.4, Qt::AlignRight}},
                table);
 }

@@ -281,6 +281,32 @@ private slots:
         QVERIFY(f.dialogs.messages.isEmpty());
     }
 
+    // Notes longer than a page run on over the next pages; a long file name
+    // breaks inside its cell.
+    void longTextsRunOn()
+    {
+        MainWindowFixture f;
+        f.startWithDevice();
+        const QString longName =
+            QStringLiteral("/media/usb/site-7/") + QString(150, QLatin1Char('x')) + QStringLiteral(".rec");
+        f.data.Visits.recordingSaved(longName, 1200);
+        QStringList notes;
+        for (int i = 1; i <= 150; ++i)
+            notes << QStringLiteral("Note line %1").arg(i);
+        const QString file = path(QStringLiteral("long.pdf"));
+        savePdf(f, file, [&](frmServiceReport &d) { d.txtNotes->setPlainText(notes.join(QLatin1Char('\n'))); });
+        const QString text = pdfText(file);
+        QVERIFY(text.contains(QStringLiteral("Note line 1\n")));
+        QVERIFY(text.contains(QStringLiteral("Note line 150")));
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Page 1 of (\\d+)")).match(text);
+        QVERIFY(pages.hasMatch());
+        QVERIFY(pages.captured(1).toInt() >= 4);
+        QString joined = text;
+        // The sample count stands beside the name's first line.
+        joined.remove(QRegularExpression(QStringLiteral("\\s"))).remove(QStringLiteral("1200"));
+        QVERIFY(joined.contains(longName));
+    }
+
     // Name, site and notes stay for the next opening of the dialog.
     void detailsKeptForTheRun()
     {
