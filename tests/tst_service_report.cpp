@@ -195,6 +195,47 @@ private slots:
         QVERIFY(hasLine(text, QStringLiteral("Velmora \\d+\\.\\d+\\.\\d+ - service report - \\d{4}-\\d\\d-\\d\\d")));
     }
 
+    // The serial-number write and a saved recording reach the record from
+    // their own buttons.
+    void serialNumberAndRecordingInTheRecord()
+    {
+        MainWindowFixture f;
+        f.startWithDevice();
+        f.port.answer("*SNH002", "OK\r", 20);
+        f.dialogs.inputAnswers.enqueue(QStringLiteral("8261"));
+        click(f.ui().panel.cmdSetup);
+        f.ui().setup.txtSetup->setText(QStringLiteral("H002"));
+        click(f.ui().setup.cmdSetupSend);
+        click(f.ui().setup.cmdCancelSetup);
+
+        click(f.ui().trend.cmdRecord);
+        for (int i = 0; i < 5; ++i) {
+            // A live record, then a tick of the sample clock.
+            f.port.deliver(QString::asprintf("C%5d,%5d,%5d,10\r", 400, 390, 10).toLatin1());
+            MainWindowFixture::run(15);
+            f.sample();
+        }
+        const QString record = path(QStringLiteral("visit.rec"));
+        f.dialogs.saveAnswers.enqueue(record);
+        click(f.ui().trend.cmdRecord);
+
+        const visit::VisitRecord &visit = *f.data.Visits.current();
+        QCOMPARE(visit.serialAsLeft, QStringLiteral("H002"));
+        QCOMPARE(visit.actions.size(), size_t(1));
+        QCOMPARE(visit.actions[0].command, QStringLiteral("*SNH002"));
+        QCOMPARE(visit.actions[0].answer, visit::Answer::Ok);
+        QCOMPARE(visit.recordings.size(), size_t(1));
+        QCOMPARE(visit.recordings[0].fileName, record);
+        QCOMPARE(visit.recordings[0].samples, 5);
+
+        const QString file = path(QStringLiteral("serial.pdf"));
+        savePdf(f, file);
+        const QString text = pdfText(file);
+        QVERIFY(hasLine(text, QStringLiteral("Serial number as left\\s+H002")));
+        QVERIFY(hasLine(text, QStringLiteral("Serial number written: H002\\s+\\*SNH002\\s+OK")));
+        QVERIFY(text.contains(QStringLiteral("visit.rec")));
+    }
+
     // Every font is embedded, the chart is drawn (no picture in the file),
     // and the file says it is PDF/A-1b.
     void fontsEmbeddedAndNoBitmaps()
