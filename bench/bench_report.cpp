@@ -45,8 +45,7 @@ servicereport::Content content()
 QPageLayout a4()
 {
     const double m = servicereport::MarginMm;
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(m, m, m, m),
-                       QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Millimeter);
 }
 
 void BM_ServiceReportPdf(benchmark::State &state)

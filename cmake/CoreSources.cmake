@@ -26,7 +26,7 @@ set(VELMORA_CORE_SOURCES
   params/ParameterSet.h
   report/ParameterComparison.cpp report/ParameterComparison.h
   report/VisitLog.cpp report/VisitLog.h
-  report/VisitRecord.h
+  report/VisitRecord.cpp report/VisitRecord.h
   service/InputCalibration.cpp service/InputCalibration.h
   service/OutputCalibration.cpp service/OutputCalibration.h
   service/RemoteSetpoint.cpp service/RemoteSetpoint.h

@@ -14,30 +14,6 @@ const char *const PointNames[] = {"0% = 4mA", "25% = 8mA", "50% = 12mA", "75% = 
 
 } // namespace
 
-Answer answerOf(bool replyOk, bool replyFail)
-{
-    if (replyOk && replyFail)
-        return Answer::OkAndFail;
-    if (replyOk)
-        return Answer::Ok;
-    return replyFail ? Answer::Fail : Answer::None;
-}
-
-QString answerText(Answer answer)
-{
-    switch (answer) {
-    case Answer::Ok:
-        return QStringLiteral("OK");
-    case Answer::Fail:
-        return QStringLiteral("FAIL");
-    case Answer::OkAndFail:
-        return QStringLiteral("OK and FAIL");
-    case Answer::None:
-        break;
-    }
-    return QStringLiteral("no answer");
-}
-
 VisitRecord &VisitLog::currentRecord()
 {
     // Something done before any controller identified itself still belongs
