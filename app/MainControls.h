@@ -60,6 +60,8 @@ struct ControlPanel
     QPushButton *cmdSetup = nullptr;
     QPushButton *cmdMonitor = nullptr;
     QPushButton *cmdReport = nullptr;
+    // Under the frame, so that it works without a controller too.
+    QPushButton *cmdServiceReport = nullptr;
 };
 
 // Zero and span of the five inputs, then the two outputs.

@@ -83,6 +83,7 @@ void frmMain::connectHandlers()
     connect(ui.trend.cmdRecord, &QPushButton::clicked, this, &frmMain::cmdRecord_Click);
     connect(ui.trend.cmdPause, &QPushButton::clicked, this, &frmMain::cmdPause_Click);
     connect(ui.panel.cmdReport, &QPushButton::clicked, this, &frmMain::cmdReport_Click);
+    connect(ui.panel.cmdServiceReport, &QPushButton::clicked, this, &frmMain::cmdServiceReport_Click);
     connect(ui.panel.cmdParameters, &QPushButton::clicked, this, &frmMain::cmdParameters_Click);
     connect(ui.panel.cmdCalibrate, &QPushButton::clicked, this, &frmMain::cmdCalibrate_Click);
     for (int i = 0; i < int(ui.calibration.cmdCalib.size()); ++i)

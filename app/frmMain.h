@@ -64,6 +64,9 @@ public:
     // the file is refused.
     bool OpenReport(const QString &fileName);
 
+    // --- report/: the service report of this run's visits ---
+    void cmdServiceReport_Click();
+
     // --- params/: the parameter list ---
     void cmdParameters_Click();
 

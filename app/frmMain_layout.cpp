@@ -263,6 +263,7 @@ void buildControlPanel(ControlPanel &ui, QWidget *parent)
     panel->addWidget(ui.cmdSetup, 1, 1);
     panel->addWidget(ui.cmdMonitor, 2, 0);
     panel->addWidget(ui.cmdReport, 2, 1);
+    ui.cmdServiceReport = button(QStringLiteral("Service Report..."), parent);
 }
 
 // Five columns of Zero / Span, then the output buttons; disabled until
@@ -414,7 +415,10 @@ void frmMain::buildLayout()
     upper->addLayout(valueColumn, 2);
     upper->addWidget(trend, 8);
     auto *lower = new QHBoxLayout;
-    lower->addWidget(ui.panel.FrameControlPanel, 3);
+    auto *panelColumn = new QVBoxLayout;
+    panelColumn->addWidget(ui.panel.FrameControlPanel, 1);
+    panelColumn->addWidget(ui.panel.cmdServiceReport);
+    lower->addLayout(panelColumn, 3);
     lower->addLayout(centre, 5);
     lower->addWidget(dialGroup, 3);
     auto *largeLayout = new QVBoxLayout(large);
@@ -462,9 +466,10 @@ void frmMain::setKeyboardOrder()
 {
     const ControlPanel &panel = ui.panel;
     const CalibrationFrame &calibration = ui.calibration;
-    QList<QWidget *> order{ui.values.txtSP,     ui.values.txtPV,   ui.values.txtER,    ui.values.txtLV,
-                           ui.trend.cmdRecord,  ui.trend.cmdPause, panel.cmdCalibrate, panel.cmdRemoteControl,
-                           panel.cmdParameters, panel.cmdSetup,    panel.cmdMonitor,   panel.cmdReport};
+    QList<QWidget *> order{ui.values.txtSP,       ui.values.txtPV,   ui.values.txtER,    ui.values.txtLV,
+                           ui.trend.cmdRecord,    ui.trend.cmdPause, panel.cmdCalibrate, panel.cmdRemoteControl,
+                           panel.cmdParameters,   panel.cmdSetup,    panel.cmdMonitor,   panel.cmdReport,
+                           panel.cmdServiceReport};
     for (int point = 0; point < 2; ++point)
         for (int k = 0; k < 5; ++k)
             order << calibration.cmdCalib[size_t(2 * k + point)];

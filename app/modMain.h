@@ -3,6 +3,7 @@
 // that every test starts from a fresh state.
 #include "params/ParameterSet.h"
 #include "recording/RecordBuffer.h"
+#include "report/VisitLog.h"
 
 #include <QString>
 
@@ -26,4 +27,7 @@ struct modMain
 
     // Which output the output calibration window works on.
     bool FeedbackMode = false;
+
+    // What this run's service visits did, for the service report.
+    visit::VisitLog Visits;
 };

@@ -26,6 +26,9 @@ set(VELMORA_CORE_SOURCES
   params/ParameterFields.h
   params/ParameterFile.cpp params/ParameterFile.h
   params/ParameterSet.h
+  report/ParameterComparison.cpp report/ParameterComparison.h
+  report/VisitLog.cpp report/VisitLog.h
+  report/VisitRecord.cpp report/VisitRecord.h
   service/InputCalibration.cpp service/InputCalibration.h
   service/OutputCalibration.cpp service/OutputCalibration.h
   service/RemoteSetpoint.cpp service/RemoteSetpoint.h

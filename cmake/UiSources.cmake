@@ -43,6 +43,11 @@ set(VELMORA_UI_SOURCES
   params/frmParameters_file.cpp
   params/frmParameters_layout.cpp
 
+  report/PageFlow.cpp report/PageFlow.h
+  report/ServiceReport.cpp report/ServiceReport.h
+  report/frmMain_report.cpp
+  report/frmServiceReport.cpp report/frmServiceReport.h
+
   service/DeviceAnswer.cpp service/DeviceAnswer.h
   service/frmCalOut.cpp service/frmCalOut.h
   service/frmMain_calibration.cpp

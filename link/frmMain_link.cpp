@@ -20,6 +20,7 @@ void frmMain::showIdentification(const QByteArray &line)
     ui.details.lblVersion->setText(QStringLiteral("Version ") + data.VersionNo);
     ui.details.lblModel->setText(QStringLiteral("Model No. ") + data.ModelNo);
     ui.details.lblSerial->setText(QStringLiteral("Serial No. ") + data.SerialNo);
+    data.Visits.controllerIdentified({id.model, id.serial, id.version});
 }
 
 void frmMain::takeLiveRecord(const QByteArray &line)
@@ -40,10 +41,12 @@ void frmMain::takeParameterBlock(const QByteArray &line)
     // A block that cannot be taken as it stands (wrong length, a character
     // that is no hexadecimal digit, a word beyond 0..32767) leaves the
     // parameters as they were and opens nothing.
-    if (params::DecodeParameterBlock(line, data.ParameterSet))
+    if (params::DecodeParameterBlock(line, data.ParameterSet)) {
         ParamsReceived = true;
-    else
+        data.Visits.parametersRead(data.ParameterSet);
+    } else {
         m_link.refuseLine(line, "a parameter block holds a word beyond 32767");
+    }
 }
 
 void frmMain::showConnection(SerialLink::State state)

@@ -38,6 +38,8 @@ void frmMain::cmdParameters_Click()
         return;
     if (!SendAndWait(data.PendingUpload, UploadWaitMs))
         return;
+    data.Visits.parametersWritten(data.PendingUpload, data.ParameterSet,
+                                  visit::answerOf(m_link.ReplyOk, m_link.ReplyFail));
     const QString title = QStringLiteral("Settings");
     if (m_link.ReplyOk)
         cdia.messageBox(QStringLiteral("Settings modified successfully"), title, MessageIcon::Information);

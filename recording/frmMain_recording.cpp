@@ -65,6 +65,7 @@ bool frmMain::SaveRecording()
         QString reason;
         if (recordfile::write(*name, samples, &reason)) {
             recorder.RecordingSaved = true;
+            data.Visits.recordingSaved(*name, data.RecordCount);
             return true;
         }
         cdia.messageBox(

@@ -145,6 +145,7 @@ void frmCalOut::cmdSetOut_Click(int index)
         return;
     if (!m_link.SendAndWait(service::outputStoreCommand(*m_signal, index, OutputValue), service::AnswerWaitMs))
         return;
+    emit pointStored(index, OutputValue, m_link.ReplyOk, m_link.ReplyFail);
     service::reportAnswer(m_cdia, m_link.ReplyOk, m_link.ReplyFail, service::CalibrationAnswer);
 }
 

@@ -47,6 +47,11 @@ public:
     std::array<QPushButton *, service::OutputPoints> cmdSetOut{};
     QPushButton *cmdExit = nullptr;
 
+signals:
+    // A store command had its wait: the point (0..4), the raw value stored
+    // and what the controller answered.
+    void pointStored(int point, int value, bool replyOk, bool replyFail);
+
 private:
     void buildLayout();
     void stepOutput(int direction);

@@ -45,5 +45,6 @@ void frmMain::cmdCalib_Click(int index)
         return;
     if (!SendAndWait(service::calibrationCommand(index), service::AnswerWaitMs))
         return;
+    data.Visits.inputCalibrated(index, visit::answerOf(m_link.ReplyOk, m_link.ReplyFail));
     service::reportAnswer(cdia, m_link.ReplyOk, m_link.ReplyFail, service::CalibrationAnswer);
 }

@@ -19,6 +19,9 @@ void frmMain::cmdCalibOut_Click(int index)
         return;
     {
         frmCalOut window(m_link, data, cdia, this);
+        connect(&window, &frmCalOut::pointStored, this, [this](int point, int value, bool replyOk, bool replyFail) {
+            data.Visits.outputPointStored(data.FeedbackMode, point, value, visit::answerOf(replyOk, replyFail));
+        });
         QWidget *previousOwner = cdia.owner();
         cdia.setOwner(&window); // its messages belong above it
         window.ShowModal();

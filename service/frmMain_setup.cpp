@@ -30,8 +30,10 @@ void frmMain::cmdSetupSend_Click()
     }
     // The controller details are not refreshed: they show what the controller
     // reported when it was identified.
-    if (SendAndWait(service::serialNumberCommand(serial), service::AnswerWaitMs))
-        service::reportAnswer(cdia, m_link.ReplyOk, m_link.ReplyFail, service::SerialNumberAnswer);
+    if (!SendAndWait(service::serialNumberCommand(serial), service::AnswerWaitMs))
+        return;
+    data.Visits.serialNumberWritten(serial, visit::answerOf(m_link.ReplyOk, m_link.ReplyFail));
+    service::reportAnswer(cdia, m_link.ReplyOk, m_link.ReplyFail, service::SerialNumberAnswer);
 }
 
 void frmMain::cmdCancelSetup_Click()

@@ -1,0 +1,29 @@
+#include "report/VisitRecord.h"
+
+namespace visit {
+
+Answer answerOf(bool replyOk, bool replyFail)
+{
+    if (replyOk && replyFail)
+        return Answer::OkAndFail;
+    if (replyOk)
+        return Answer::Ok;
+    return replyFail ? Answer::Fail : Answer::None;
+}
+
+QString answerText(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok:
+        return QStringLiteral("OK");
+    case Answer::Fail:
+        return QStringLiteral("FAIL");
+    case Answer::OkAndFail:
+        return QStringLiteral("OK and FAIL");
+    case Answer::None:
+        break;
+    }
+    return QStringLiteral("no answer");
+}
+
+} // namespace visit
