@@ -60,8 +60,14 @@ struct ControlPanel
     QPushButton *cmdSetup = nullptr;
     QPushButton *cmdMonitor = nullptr;
     QPushButton *cmdReport = nullptr;
-    // Under the frame, so that it works without a controller too.
     QPushButton *cmdServiceReport = nullptr;
+
+    // Report and Service Report work on files and on what this run kept, so
+    // they stay usable while no controller is connected.
+    bool needsNoController(const QPushButton *button) const
+    {
+        return button == cmdReport || button == cmdServiceReport;
+    }
 };
 
 // Zero and span of the five inputs, then the two outputs.

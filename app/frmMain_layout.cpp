@@ -263,7 +263,8 @@ void buildControlPanel(ControlPanel &ui, QWidget *parent)
     panel->addWidget(ui.cmdSetup, 1, 1);
     panel->addWidget(ui.cmdMonitor, 2, 0);
     panel->addWidget(ui.cmdReport, 2, 1);
-    ui.cmdServiceReport = button(QStringLiteral("Service Report..."), parent);
+    ui.cmdServiceReport = button(QStringLiteral("Service Report..."), ui.FrameControlPanel);
+    panel->addWidget(ui.cmdServiceReport, 3, 1);
 }
 
 // Five columns of Zero / Span, then the output buttons; disabled until
@@ -415,10 +416,7 @@ void frmMain::buildLayout()
     upper->addLayout(valueColumn, 2);
     upper->addWidget(trend, 8);
     auto *lower = new QHBoxLayout;
-    auto *panelColumn = new QVBoxLayout;
-    panelColumn->addWidget(ui.panel.FrameControlPanel, 1);
-    panelColumn->addWidget(ui.panel.cmdServiceReport);
-    lower->addLayout(panelColumn, 3);
+    lower->addWidget(ui.panel.FrameControlPanel, 3);
     lower->addLayout(centre, 5);
     lower->addWidget(dialGroup, 3);
     auto *largeLayout = new QVBoxLayout(large);

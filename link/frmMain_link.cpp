@@ -97,7 +97,7 @@ void frmMain::lockDeviceControls()
         return;
     ui.connection.cmdRun->setEnabled(false);
     for (QPushButton *button : ui.panel.FrameControlPanel->findChildren<QPushButton *>()) {
-        if (button != ui.panel.cmdReport)
+        if (!ui.panel.needsNoController(button))
             button->setEnabled(false);
     }
 }

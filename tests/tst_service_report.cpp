@@ -267,7 +267,7 @@ private slots:
     {
         MainWindowFixture f;
         f.startWithoutDevice();
-        QVERIFY(!f.ui().panel.FrameControlPanel->isEnabled());
+        QVERIFY(MainWindowFixture::onlyReportUsable(f.ui()));
         QVERIFY(f.ui().panel.cmdServiceReport->isEnabled());
         const QString file = path(QStringLiteral("nothing.pdf"));
         savePdf(f, file);

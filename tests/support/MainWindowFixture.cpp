@@ -47,5 +47,5 @@ bool MainWindowFixture::onlyReportUsable(const MainControls &ui)
         return false;
     const QList<QPushButton *> buttons = ui.panel.FrameControlPanel->findChildren<QPushButton *>();
     return std::all_of(buttons.begin(), buttons.end(),
-                       [&](const QPushButton *b) { return b == ui.panel.cmdReport || !b->isEnabled(); });
+                       [&](const QPushButton *b) { return ui.panel.needsNoController(b) || !b->isEnabled(); });
 }

@@ -49,7 +49,7 @@ struct MainWindowFixture
     static bool &paramsReceived(frmMain &w) { return w.ParamsReceived; }
 
     // Without a controller: Scan and every control-panel button but Report
-    // (which needs none) disabled, Report usable.
+    // and Service Report (which need none) disabled, Report usable.
     static bool onlyReportUsable(const MainControls &ui);
 
     // The same for this fixture's window.
