@@ -13,6 +13,8 @@ set(VELMORA_CORE_SOURCES
   display/SampleClock.h
   display/TrendChart.cpp display/TrendChart.h
   diagnostics/ValveTestResult.h
+  recording/JournalFile.cpp recording/JournalFile.h
+  recording/JournalFormat.cpp recording/JournalFormat.h
   recording/RecordBuffer.h
   recording/RecordFile.cpp recording/RecordFile.h
   recording/ReportChart.cpp recording/ReportChart.h
@@ -30,6 +32,7 @@ set(VELMORA_CORE_SOURCES
   service/SerialNumber.cpp service/SerialNumber.h
   platform/DisplayList.h
   platform/DrawOrder.cpp platform/DrawOrder.h
+  platform/FileNames.cpp platform/FileNames.h
   platform/Numbers.cpp platform/Numbers.h
   platform/ObjectLiteral.cpp platform/ObjectLiteral.h
   platform/SaveFile.h
