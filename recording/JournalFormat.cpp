@@ -2,6 +2,7 @@
 
 #include "recording/RecordFile.h"
 
+#include <QRegularExpression>
 #include <string_view>
 
 namespace journal {
@@ -11,6 +12,19 @@ namespace {
 constexpr std::string_view FirstLine = "Velmora recording journal 1";
 constexpr std::string_view SerialKey = "serial ";
 constexpr std::string_view StartedKey = "started ";
+
+// "2026-12-13T10:15:07+01:00" or "...07Z", as the writer puts it: whole
+// seconds and an offset. Qt would also read forms the writer never writes
+// ("10:15.07" as a fraction of a minute), which would not read back the same.
+QDateTime parseStarted(QByteArrayView text)
+{
+    static const QRegularExpression Layout(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
+    const QString started = QString::fromLatin1(text);
+    if (!Layout.match(started).hasMatch())
+        return {};
+    return QDateTime::fromString(started, Qt::ISODate);
+}
 
 bool startsWith(QByteArrayView line, std::string_view key)
 {
@@ -50,8 +64,9 @@ QByteArray encodeHeader(const Header &header)
         if (uchar(c) < 0x20 || c == 0x7f)
             c = '?';
     // The offset is written even for local time, so that the time reads the
-    // same on any machine.
-    const QDateTime started = header.started.toOffsetFromUtc(header.started.offsetFromUtc());
+    // same on any machine; the time is written to the second.
+    QDateTime started = header.started.toOffsetFromUtc(header.started.offsetFromUtc());
+    started.setTime(QTime(started.time().hour(), started.time().minute(), started.time().second()));
     QByteArray out;
     out.append(FirstLine.data(), qsizetype(FirstLine.size())).append('\n');
     out.append(SerialKey.data(), qsizetype(SerialKey.size())).append(serial).append('\n');
@@ -103,8 +118,7 @@ std::optional<Contents> decode(QByteArrayView bytes, QString *reason)
             continue;
         case 3:
             if (startsWith(line, StartedKey))
-                contents.header.started =
-                    QDateTime::fromString(QString::fromLatin1(line.sliced(qsizetype(StartedKey.size()))), Qt::ISODate);
+                contents.header.started = parseStarted(line.sliced(qsizetype(StartedKey.size())));
             if (!contents.header.started.isValid())
                 return refuse(
                     QStringLiteral("Line 3 should give the starting time but reads \"%1\".").arg(shown(line)));

@@ -62,6 +62,7 @@ private slots:
         QTest::addColumn<QDateTime>("started");
         QTest::newRow("a serial number") << QStringLiteral("S123") << Started;
         QTest::newRow("no controller") << QString() << Started;
+        QTest::newRow("UTC") << QStringLiteral("S1") << QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
         QTest::newRow("another offset") << QStringLiteral(
             "H001") << QDateTime(QDate(2026, 6, 1), QTime(23, 59, 59), Qt::OffsetFromUTC, -5 * 3600);
     }
@@ -114,6 +115,12 @@ private slots:
         QTest::newRow("no starting time")
             << QByteArray("Velmora recording journal 1\nserial S1\nstarted noon\n")
             << QStringLiteral("Line 3 should give the starting time but reads \"started noon\"");
+        QTest::newRow("a time the writer never writes")
+            << QByteArray("Velmora recording journal 1\nserial S1\nstarted 2026-12-13T10:15.07Z\n")
+            << QStringLiteral("Line 3 should give the starting time");
+        QTest::newRow("a time without its offset")
+            << QByteArray("Velmora recording journal 1\nserial S1\nstarted 2026-12-13T10:15:07\n")
+            << QStringLiteral("Line 3 should give the starting time");
         QTest::newRow("a letter") << head + "12.3,4x\n" << QStringLiteral("Line 5 is not a sample: \"12.3,4x\"");
         QTest::newRow("one number") << head + "12.3\n" << QStringLiteral("Line 5");
         QTest::newRow("three numbers") << head + "1,2,3\n" << QStringLiteral("Line 5");

@@ -283,7 +283,8 @@ private slots:
         QFETCH(bool, discard);
         QVERIFY(QDir().mkpath(folder()));
         const QString garbled = QDir(folder()).filePath(QStringLiteral("recording-20261213-101507-000-1.journal"));
-        writeFile(garbled, "Velmora recording journal 1\nserial S123\nstarted 2026-12-13T10:15:07\n12.3,45\n12#4\n");
+        writeFile(garbled,
+                  "Velmora recording journal 1\nserial S123\nstarted 2026-12-13T10:15:07+01:00\n12.3,45\n12#4\n");
         f->dialogs.discardAnswers.enqueue(discard);
         f->window->OfferJournalsLeftBehind();
         QCOMPARE(f->dialogs.discardQuestions.size(), 1);
