@@ -80,6 +80,13 @@ void syncFolder(const QString &folder)
     ::close(fd);
 }
 
+// A removal that a power cut undid would offer a saved recording again.
+void removeFile(const QString &path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) == 0)
+        syncFolder(QFileInfo(path).path());
+}
+
 // Opens `path` and locks it, unless a running Velmora holds it or it was
 // replaced or removed meanwhile; -1 then.
 int claim(const QString &path)
@@ -160,7 +167,7 @@ bool Writer::append(std::span<const RecordSample> samples, QString *reason)
 void Writer::remove()
 {
     if (!m_path.isEmpty())
-        ::unlink(QFile::encodeName(m_path).constData());
+        removeFile(m_path);
     close();
     m_path.clear();
 }
@@ -214,7 +221,7 @@ void LeftJournal::remove()
 {
     if (m_fd < 0)
         return;
-    ::unlink(QFile::encodeName(m_path).constData());
+    removeFile(m_path);
     ::close(m_fd);
     m_fd = -1;
 }
