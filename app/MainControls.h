@@ -126,6 +126,7 @@ struct MainTimers
     Timer *tmrDisp = nullptr;
     Timer *tmrScan = nullptr;
     Timer *tmrSample = nullptr;
+    Timer *tmrJournal = nullptr; // a running recording's samples to its journal, every second
 };
 
 struct MainControls

@@ -29,6 +29,7 @@ frmMain::frmMain(modMain &data, SerialPortControl &cm, Dialogs &cdia, QWidget *p
     ui.timers.tmrDisp = new Timer(250, false, this);
     ui.timers.tmrScan = new Timer(100, false, this);
     ui.timers.tmrSample = new Timer(SampleClock::PeriodMs, true, this);
+    ui.timers.tmrJournal = new Timer(1000, false, this);
     buildLayout();
     connectHandlers();
     cdia.setOwner(this);
@@ -76,6 +77,7 @@ void frmMain::connectHandlers()
     connect(ui.timers.tmrSample, &Timer::tick, this, &frmMain::tmrSample_Timer);
     connect(ui.timers.tmrRecLabel, &Timer::tick, this, &frmMain::tmrRecLabel_Timer);
     connect(ui.timers.tmrRScan, &Timer::tick, this, &frmMain::tmrRScan_Timer);
+    connect(ui.timers.tmrJournal, &Timer::tick, this, &frmMain::tmrJournal_Timer);
 
     connect(ui.connection.cmdRun, &QPushButton::clicked, this, &frmMain::cmdRun_Click);
     connect(ui.panel.cmdMonitor, &QPushButton::clicked, this, &frmMain::cmdMonitor_Click);

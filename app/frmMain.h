@@ -14,9 +14,12 @@
 #include "link/SerialLink.h"
 #include "link/TrendBuffer.h"
 #include "platform/Clock.h"
+#include "recording/JournalFile.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
+#include <span>
 
 class Dialogs;
 class QPushButton;
@@ -59,10 +62,18 @@ public:
     void cmdRecord_Click();
     void cmdPause_Click();
     void tmrRecLabel_Timer();
+    // Every second while recording: the samples not yet in the journal go there.
+    void tmrJournal_Timer();
     void cmdReport_Click();
     // Shows a record file in the report window; false, changing nothing, when
     // the file is refused.
     bool OpenReport(const QString &fileName);
+    // Recordings are journalled in `folder` while they run (none when empty,
+    // as in tests that do not ask for it).
+    void setJournalFolder(const QString &folder) { m_journalFolder = folder; }
+    // At start: offers each journal that a run which ended while recording
+    // left behind, to be saved as a record file or discarded.
+    void OfferJournalsLeftBehind();
 
     // --- report/: the service report of this run's visits ---
     void cmdServiceReport_Click();
@@ -117,6 +128,15 @@ private:
         // False once a sample is taken, until the recording is saved or
         // discarded.
         bool RecordingSaved = true;
+        // The link was lost: the recording takes no more samples, so that it
+        // never spans an outage; STOP RC saves what it has.
+        bool RecordingEnded = false;
+        // Whose recording it is and when it began: the name proposed for it.
+        QString RecordingSerialNo;
+        QDateTime RecordingStarted;
+        // The journal of the running recording and how many samples it holds.
+        journal::Writer Journal;
+        int32_t JournalledCount = 0;
     };
     // The setpoint remote control sends, as the dial and the arrows set it.
     struct RemoteDial
@@ -163,6 +183,18 @@ private:
     // Before samples not yet saved would be lost: asks save, discard or
     // cancel. True when they are saved or may go.
     bool SettleUnsavedRecording(const QString &question);
+    // The recording's samples end here: the link is gone.
+    void EndRecordingForLostLink();
+    // Asks for a file name, proposing `proposedName`, until `samples` are
+    // saved as a record file (true) or the operator cancels (false).
+    bool SaveRecordFile(std::span<const RecordSample> samples, const QString &proposedName);
+
+    // The journal (recording/frmMain_journal.cpp).
+    void StartJournal();
+    void WriteJournal();
+    // The recording is saved or may go: so may its journal.
+    void DropJournal();
+    void OfferJournal(journal::LeftJournal &left);
 
     modMain &data;
     Dialogs &cdia;
@@ -182,4 +214,5 @@ private:
     const Clock *m_clock = &m_steadyClock;
     QPointer<frmSplash> m_splash;
     QPointer<frmHistory> m_history;
+    QString m_journalFolder;
 };

@@ -10,6 +10,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/SerialPortControl.h"
 #include "platform/WindowPlacement.h"
+#include "recording/JournalFile.h"
 
 #include <QDate>
 #include <cstdio>
@@ -56,9 +57,11 @@ int main(int argc, char *argv[])
     modMain data;
     QtDialogs dialogs;
     frmMain window(data, *port, dialogs);
+    window.setJournalFolder(journal::stateFolder());
     window.Form_Load();
     placement::centreOnScreen(window);
     window.show();
+    window.OfferJournalsLeftBehind();
     if (!options.reportFile.isEmpty() && !window.OpenReport(options.reportFile)) {
         std::fprintf(stderr, "velmora: %s: cannot be read any more\n", qPrintable(options.reportFile));
         return 1;

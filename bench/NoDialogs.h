@@ -9,6 +9,9 @@ public:
     void messageBox(const QString &, const QString &, MessageIcon) override {}
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
     SaveChoice askToSave(const QString &, const QString &) override { return SaveChoice::Discard; }
-    std::optional<QString> openFileName() override { return std::nullopt; }
-    std::optional<QString> saveFileName() override { return std::nullopt; }
+    bool askToDiscard(const QString &, const QString &) override { return false; }
+
+protected:
+    std::optional<QString> showOpenDialog(const QString &) override { return std::nullopt; }
+    std::optional<QString> showSaveDialog(const QString &) override { return std::nullopt; }
 };

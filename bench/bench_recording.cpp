@@ -1,12 +1,15 @@
 // Record file and report window: writing and reading a full 75,001-sample
 // record file, the step analysis of it, opening the report window on it
-// (read, plot, steps, first paint) and moving its chart.
+// (read, plot, steps, first paint) and moving its chart. The journal of a
+// running recording: one second's samples appended and synced to the disk,
+// and a full journal read back at start.
 //
 // VELMORA_RECORD_FILE=<path> keeps the benchmark's record file there, so that
 // scripts/bench-record-file can time other readers on the very same file.
 #include "BenchWindow.h"
 #include "app/modMain.h"
 #include "platform/PictureBox.h"
+#include "recording/JournalFile.h"
 #include "recording/RecordFile.h"
 #include "recording/ReportChart.h"
 #include "recording/StepAnalysis.h"
@@ -90,6 +93,45 @@ void BM_ReadRecordFile(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(recordPath()).size());
 }
 BENCHMARK(BM_ReadRecordFile)->Unit(benchmark::kMillisecond);
+
+// What the journal timer does every second while recording at 10 samples a
+// second: append them and wait until they are on the disk.
+void BM_JournalOneSecond(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    journal::Writer writer;
+    if (!writer.create(dir.path(), {QStringLiteral("S123"), QDateTime::currentDateTime()}))
+        state.SkipWithError("no journal");
+    size_t next = 0;
+    for (auto _ : state) {
+        const std::span<const RecordSample> second(samples().data() + next, 10);
+        next = (next + 10) % (samples().size() - 10);
+        if (!writer.append(second))
+            state.SkipWithError("append failed");
+    }
+    writer.remove();
+}
+BENCHMARK(BM_JournalOneSecond)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A journal of a full recording, read and decoded as the offer at start does.
+void BM_ReadFullJournal(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    {
+        journal::Writer writer;
+        if (!writer.create(dir.path(), {QStringLiteral("S123"), QDateTime::currentDateTime()})
+            || !writer.append(samples()))
+            state.SkipWithError("no journal");
+    }
+    for (auto _ : state) {
+        const auto left = journal::leftBehind(dir.path());
+        const auto contents = left.size() == 1 ? left[0]->read() : std::nullopt;
+        if (!contents || contents->samples.size() != samples().size())
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(contents);
+    }
+}
+BENCHMARK(BM_ReadFullJournal)->Unit(benchmark::kMillisecond);
 
 void BM_PlotReportChart(benchmark::State &state)
 {

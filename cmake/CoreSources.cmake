@@ -15,6 +15,8 @@ set(VELMORA_CORE_SOURCES
   display/SampleClock.h
   display/TrendChart.cpp display/TrendChart.h
   diagnostics/ValveTestResult.h
+  recording/JournalFile.cpp recording/JournalFile.h
+  recording/JournalFormat.cpp recording/JournalFormat.h
   recording/RecordBuffer.h
   recording/RecordFile.cpp recording/RecordFile.h
   recording/ReportChart.cpp recording/ReportChart.h
@@ -35,6 +37,7 @@ set(VELMORA_CORE_SOURCES
   service/SerialNumber.cpp service/SerialNumber.h
   platform/DisplayList.h
   platform/DrawOrder.cpp platform/DrawOrder.h
+  platform/FileNames.cpp platform/FileNames.h
   platform/LinkTrace.cpp platform/LinkTrace.h
   platform/Numbers.cpp platform/Numbers.h
   platform/ObjectLiteral.cpp platform/ObjectLiteral.h

@@ -3,7 +3,7 @@
 # object is here because it waits on the event loop.
 set(VELMORA_UI_SOURCES
   platform/Clock.h
-  platform/Dialogs.h
+  platform/Dialogs.cpp platform/Dialogs.h
   platform/EventPump.cpp platform/EventPump.h
   platform/FrameClock.cpp platform/FrameClock.h
   platform/PictureBox.cpp platform/PictureBox.h
@@ -36,6 +36,7 @@ set(VELMORA_UI_SOURCES
   recording/frmHistory.cpp recording/frmHistory.h
   recording/frmHistory_export.cpp
   recording/frmHistory_steps.cpp
+  recording/frmMain_journal.cpp
   recording/frmMain_recording.cpp
 
   params/frmMain_params.cpp

@@ -141,10 +141,11 @@ void frmMain::showPortToolTip()
 
 // Polling, remote control and calibration stop as their own buttons would
 // leave them, but nothing is sent. The output calibration window closes by
-// itself; a recording keeps its samples, and the report and parameter
-// windows stay open.
+// itself; a recording keeps its samples but takes no more, and the report and
+// parameter windows stay open.
 void frmMain::leaveModesForLostLink()
 {
+    EndRecordingForLostLink();
     if (ui.connection.cmdRun->text() != QLatin1String("Scan"))
         setScanning(false);
     if (ui.panel.cmdMonitor->text() != QLatin1String("Monitor"))

@@ -6,6 +6,7 @@
 #include "app/modMain.h"
 #include "params/ParameterFile.h"
 #include "platform/Dialogs.h"
+#include "platform/FileNames.h"
 #include "platform/Numbers.h"
 
 #include <QComboBox>
@@ -25,8 +26,10 @@ QString wholeText(double value)
 void frmParameters::cmdSave_Click()
 {
     FileText = params::BuildFileText(data.ParameterSet, {data.ModelNo, data.SerialNo, data.VersionNo});
+    const QString proposed =
+        filename::proposedStem(data.SerialNo, QDateTime::currentDateTime()) + QStringLiteral(".par");
     for (;;) {
-        const std::optional<QString> name = cdia.saveFileName();
+        const std::optional<QString> name = cdia.saveFileName(proposed);
         if (!name || name->isEmpty())
             return;
         QString reason;

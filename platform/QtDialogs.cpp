@@ -3,6 +3,16 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSettings>
+
+QtDialogs::QtDialogs()
+{
+    // A path below a device is no folder: nothing can be read there, and
+    // nothing written.
+    const QString nowhere = QStringLiteral("/dev/null");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+}
 
 void QtDialogs::messageBox(const QString &text, const QString &title, MessageIcon icon)
 {
@@ -35,19 +45,28 @@ SaveChoice QtDialogs::askToSave(const QString &text, const QString &title)
     }
 }
 
+bool QtDialogs::askToDiscard(const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Discard | QMessageBox::Cancel, owner());
+    // Only a deliberate choice deletes anything.
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Discard;
+}
+
 // No filter, no default extension and no title of our own: the name is used
 // exactly as the operator picks or types it.
-std::optional<QString> QtDialogs::openFileName()
+std::optional<QString> QtDialogs::showOpenDialog(const QString &folder)
 {
-    const QString name = QFileDialog::getOpenFileName(owner());
+    const QString name = QFileDialog::getOpenFileName(owner(), QString(), folder);
     if (name.isEmpty())
         return std::nullopt;
     return name;
 }
 
-std::optional<QString> QtDialogs::saveFileName()
+std::optional<QString> QtDialogs::showSaveDialog(const QString &proposedPath)
 {
-    const QString name = QFileDialog::getSaveFileName(owner());
+    const QString name = QFileDialog::getSaveFileName(owner(), QString(), proposedPath);
     if (name.isEmpty())
         return std::nullopt;
     return name;

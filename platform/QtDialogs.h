@@ -5,9 +5,18 @@
 class QtDialogs : public Dialogs
 {
 public:
+    // Qt's file dialog would keep its history and last folder in the user's
+    // QtProject.conf and bring them back at the next run. Velmora keeps
+    // nothing between runs: from here on Qt's user settings are neither read
+    // nor written.
+    QtDialogs();
+
     void messageBox(const QString &text, const QString &title, MessageIcon icon) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     SaveChoice askToSave(const QString &text, const QString &title) override;
-    std::optional<QString> openFileName() override;
-    std::optional<QString> saveFileName() override;
+    bool askToDiscard(const QString &text, const QString &title) override;
+
+protected:
+    std::optional<QString> showOpenDialog(const QString &folder) override;
+    std::optional<QString> showSaveDialog(const QString &proposedPath) override;
 };

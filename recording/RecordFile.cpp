@@ -215,10 +215,10 @@ bool parseTenths(std::string_view field, int32_t &tenths)
     return true;
 }
 
-// A decimal number, with or without a digit before the point (".7", "0.7",
-// "-.5"), an optional sign and exponent; it must fill the whole field and fit
-// a float. Returns whether `value` was set. (No optional<float> here: that
-// return costs a store-forwarding stall per field.)
+} // namespace
+
+// (No optional<float> here: that return costs a store-forwarding stall per
+// field.)
 bool parseNumber(std::string_view field, float &value)
 {
     // The tenths fit a float exactly, and the division rounds once: the
@@ -248,8 +248,6 @@ bool parseNumber(std::string_view field, float &value)
     value = number;
     return true;
 }
-
-} // namespace
 
 std::string formatNumber(float value)
 {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QIODevice;
@@ -18,6 +19,11 @@ namespace recordfile {
 
 // `value` in the record file's number format.
 std::string formatNumber(float value);
+
+// A field of the file: a decimal number, with or without a digit before the
+// point (".7", "0.7", "-.5"), an optional sign and exponent, filling the
+// whole field and fitting a float. Returns whether `value` was set.
+bool parseNumber(std::string_view field, float &value);
 
 // The whole file as written: count line, then one line per sample.
 QByteArray encode(std::span<const RecordSample> samples);

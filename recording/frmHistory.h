@@ -8,6 +8,7 @@
 #include "recording/ReportChart.h"
 #include "recording/TravelMeasurement.h"
 
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -34,6 +35,8 @@ public:
     // Shows the file read last: chart from its start, point count, its steps,
     // no measurement.
     void Form_Load();
+    // The record file shown; exports propose names after it.
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
     // The chart from ReportBuffer / ReportCount, from the scroll position on.
     void Plot();
 
@@ -82,7 +85,9 @@ private:
     void showTravelTime(int which, const QString &caption);
     void loadSteps();
     void placeStepMarker();
-    void exportFile(const std::function<QString(const QString &)> &save);
+    // Asks for a file name, proposing the record's own name with `ending`,
+    // and saves through `save`.
+    void exportFile(const QString &ending, const std::function<QString(const QString &)> &save);
 
     const modMain &data;
     Dialogs &cdia;
@@ -91,4 +96,5 @@ private:
     TravelMeasurement m_measurement;
     float m_lastTravelTime = 0.0f;
     StepTableModel *m_steps = nullptr;
+    QString m_fileName;
 };

@@ -1,10 +1,14 @@
 // Recording under the main chart ("REC" / "STOP RC", "PAUSE" / "RESUME", the
-// blinking marker and the sample counter) and the "Report" button.
+// blinking marker and the sample counter) and the "Report" button. A
+// recording never spans an outage: when the link is lost it takes no more
+// samples, and STOP RC saves what it has.
 #include "app/frmMain.h"
 
 #include "app/modMain.h"
 #include "platform/Dialogs.h"
+#include "platform/FileNames.h"
 #include "platform/Numbers.h"
+#include "platform/Timer.h"
 #include "platform/WindowPlacement.h"
 #include "recording/RecordFile.h"
 #include "recording/frmHistory.h"
@@ -18,22 +22,29 @@ namespace {
 
 const QString RecordingTitle = QStringLiteral("Recording");
 const QColor RecMarkerColour(0, 255, 0);
-const QColor FullMarkerColour(255, 64, 64);
+const QColor StoppedMarkerColour(255, 64, 64);
 
 bool isFull(int32_t count)
 {
     return count >= RecordCapacity;
 }
 
-// "REC" blinks while a recording grows; "FULL" stays lit once it cannot.
-void showRecMarker(QLabel *marker, bool full)
+enum class Marker { Running, Full, Lost };
+
+// "REC" blinks while a recording grows; "FULL" or "LOST" stays lit once it cannot.
+void showRecMarker(QLabel *marker, Marker state)
 {
-    const QString caption = full ? QStringLiteral("FULL") : QStringLiteral("REC");
+    const QString caption = state == Marker::Full ? QStringLiteral("FULL")
+        : state == Marker::Lost                   ? QStringLiteral("LOST")
+                                                  : QStringLiteral("REC");
     if (marker->text() == caption)
         return;
     marker->setText(caption);
+    marker->setToolTip(state == Marker::Lost ? QStringLiteral("The link to the controller was lost: this recording "
+                                                              "takes no more samples. STOP RC saves it.")
+                                             : QString());
     QPalette pal = marker->palette();
-    pal.setColor(QPalette::WindowText, full ? FullMarkerColour : RecMarkerColour);
+    pal.setColor(QPalette::WindowText, state == Marker::Running ? RecMarkerColour : StoppedMarkerColour);
     marker->setPalette(pal);
 }
 
@@ -41,31 +52,44 @@ void showRecMarker(QLabel *marker, bool full)
 
 // Called by the sample tick while recording and not paused. A full buffer
 // ignores further samples; the counter stops with it and the marker says so.
+// A recording that ended with the link takes none.
 void frmMain::RecordLiveSample()
 {
+    if (recorder.RecordingEnded)
+        return;
     if (appendSample(data.RecordBuffer, data.RecordCount, {readings.Live.sp.value, readings.Live.pv.value})) {
         recorder.RecordingSaved = false;
         ui.trend.lblHistory->setText(num::zeroPadded(data.RecordCount, 5));
     }
     if (isFull(data.RecordCount)) {
-        showRecMarker(ui.trend.lblRec, true);
+        showRecMarker(ui.trend.lblRec, Marker::Full);
         ui.trend.lblRec->show();
     }
 }
 
-bool frmMain::SaveRecording()
+void frmMain::EndRecordingForLostLink()
 {
-    const std::span<const RecordSample> samples(data.RecordBuffer.data(), size_t(data.RecordCount));
+    if (!recorder.Recording || recorder.RecordingEnded)
+        return;
+    recorder.RecordingEnded = true;
+    // Whatever came since the last second goes to the journal now.
+    WriteJournal();
+    ui.timers.tmrJournal->setEnabled(false);
+    showRecMarker(ui.trend.lblRec, Marker::Lost);
+    ui.trend.lblRec->show();
+}
+
+bool frmMain::SaveRecordFile(std::span<const RecordSample> samples, const QString &proposedName)
+{
     for (;;) {
-        const std::optional<QString> name = cdia.saveFileName();
+        const std::optional<QString> name = cdia.saveFileName(proposedName);
         if (!name)
             return false;
         // A failed save leaves an existing file of that name as it was, and
         // the samples here until they are saved or discarded.
         QString reason;
         if (recordfile::write(*name, samples, &reason)) {
-            recorder.RecordingSaved = true;
-            data.Visits.recordingSaved(*name, data.RecordCount);
+            data.Visits.recordingSaved(*name, int32_t(samples.size()));
             return true;
         }
         cdia.messageBox(
@@ -75,10 +99,24 @@ bool frmMain::SaveRecording()
     }
 }
 
+bool frmMain::SaveRecording()
+{
+    const std::span<const RecordSample> samples(data.RecordBuffer.data(), size_t(data.RecordCount));
+    if (!SaveRecordFile(samples,
+                        filename::proposedStem(recorder.RecordingSerialNo, recorder.RecordingStarted)
+                            + QStringLiteral(".rec")))
+        return false;
+    recorder.RecordingSaved = true;
+    DropJournal();
+    return true;
+}
+
 bool frmMain::SettleUnsavedRecording(const QString &question)
 {
-    if (recorder.RecordingSaved || data.RecordCount == 0)
+    if (recorder.RecordingSaved || data.RecordCount == 0) {
+        DropJournal();
         return true;
+    }
     switch (cdia.askToSave(question, RecordingTitle)) {
     case SaveChoice::Save:
         if (recorder.Recording) {
@@ -86,10 +124,13 @@ bool frmMain::SettleUnsavedRecording(const QString &question)
             recorder.Recording = false;
             ui.trend.lblHistory->hide();
             ui.trend.lblRec->hide();
+            WriteJournal();
+            ui.timers.tmrJournal->setEnabled(false);
         }
         return SaveRecording();
     case SaveChoice::Discard:
         recorder.RecordingSaved = true;
+        DropJournal();
         return true;
     case SaveChoice::Cancel:
         break;
@@ -106,16 +147,23 @@ void frmMain::cmdRecord_Click()
             return;
         ui.trend.cmdRecord->setText(QStringLiteral("STOP RC"));
         recorder.Recording = true;
+        recorder.RecordingEnded = false;
+        recorder.RecordingSerialNo = data.SerialNo;
+        recorder.RecordingStarted = QDateTime::currentDateTime();
         ui.trend.lblHistory->show();
         data.RecordCount = 0;
-        showRecMarker(ui.trend.lblRec, false);
+        showRecMarker(ui.trend.lblRec, Marker::Running);
+        StartJournal();
         return;
     }
     ui.trend.cmdRecord->setText(QStringLiteral("REC"));
     recorder.Recording = false;
     ui.trend.lblHistory->hide();
-    // Samples are no longer taken while the dialog is open. A cancelled
-    // dialog keeps the recording; it is offered again before it would be lost.
+    // Samples are no longer taken while the dialog is open, and those of the
+    // last second are in the journal before it opens. A cancelled dialog keeps
+    // the recording; it is offered again before it would be lost.
+    WriteJournal();
+    ui.timers.tmrJournal->setEnabled(false);
     SaveRecording();
 }
 
@@ -136,7 +184,7 @@ void frmMain::tmrRecLabel_Timer()
 {
     if (!recorder.Recording)
         ui.trend.lblRec->hide();
-    else if (isFull(data.RecordCount))
+    else if (isFull(data.RecordCount) || recorder.RecordingEnded)
         ui.trend.lblRec->show();
     else
         ui.trend.lblRec->setHidden(!ui.trend.lblRec->isHidden());
@@ -171,6 +219,7 @@ bool frmMain::OpenReport(const QString &fileName)
         placement::centreOn(*m_history, *this);
     }
     m_history->setWindowTitle(QStringLiteral("Report - ") + QFileInfo(fileName).fileName());
+    m_history->setFileName(fileName);
     m_history->Form_Load();
     m_history->show();
     m_history->raise();

@@ -1,7 +1,8 @@
 // End to end: the main window over the QSerialPort implementation, with the
 // simulator program (velmora-sim) on a pseudo-terminal reached through a
 // fixed link name. Stopping the simulator pulls the cable; starting it again
-// plugs the controller back in, under a new terminal behind the same name.
+// plugs the controller back in, under a new terminal behind the same name. A
+// recording ends with the link and is not joined by what comes after.
 #include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestHelpers.h"
@@ -104,6 +105,14 @@ private slots:
         QCOMPARE(liveRecords, 0);
         QCOMPARE(data.RecordCount, recorded);
 
+        // Scanning again adds nothing to the recording: it never spans the outage.
+        click(ui.connection.cmdRun);
+        QTRY_VERIFY_WITH_TIMEOUT(liveRecords >= 5, 3000);
+        QTest::qWait(300); // a few sample ticks on fresh values
+        QCOMPARE(data.RecordCount, recorded);
+        QCOMPARE(ui.trend.lblRec->text(), QStringLiteral("LOST"));
+        click(ui.connection.cmdRun);
+
         // STOP RC saves every sample recorded before the cable was pulled.
         const QString file = dir.filePath(QStringLiteral("run.txt"));
         dialogs.saveAnswers.enqueue(file);
@@ -113,8 +122,9 @@ private slots:
         QCOMPARE(int(saved->size()), recorded);
 
         // Scan polls the controller again.
+        const int beforeScan = liveRecords;
         click(ui.connection.cmdRun);
-        QTRY_VERIFY_WITH_TIMEOUT(liveRecords >= 2, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(liveRecords >= beforeScan + 2, 3000);
         click(ui.connection.cmdRun);
     }
 };

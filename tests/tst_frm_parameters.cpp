@@ -9,6 +9,8 @@
 #include "params/frmParameters.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -592,6 +594,27 @@ private slots:
         QVERIFY(!form->ParsedFile);
         QVERIFY(form->LastJsonText.isEmpty());
         QVERIFY(form->FileValues.isEmpty());
+    }
+
+    // Save proposes the serial number and the time with ".par", in the folder
+    // last used; Load opens there too.
+    void saveProposesSerialNumberAndTime()
+    {
+        open();
+        const QDateTime before = QDateTime::currentDateTime();
+        save(path("typed"));
+        const QDateTime after = QDateTime::currentDateTime();
+        const QFileInfo proposed(dialogs.saveProposals.value(0));
+        QCOMPARE(proposed.path(), QDir::currentPath());
+        QStringList expected;
+        for (const QDateTime &when : {before, after})
+            expected << QStringLiteral("S123_") + when.toString(u"yyyy-MM-dd_HHmm") + QStringLiteral(".par");
+        QVERIFY2(expected.contains(proposed.fileName()), qPrintable(proposed.fileName()));
+        QVERIFY(QFile::exists(path("typed"))); // the name as typed
+        form->cmdSave->click();                // cancelled
+        QCOMPARE(QFileInfo(dialogs.saveProposals.value(1)).path(), dir->path());
+        form->cmdLoad->click(); // cancelled
+        QCOMPARE(dialogs.openFolders, QStringList{dir->path()});
     }
 };
 

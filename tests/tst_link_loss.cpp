@@ -84,6 +84,57 @@ private slots:
         QCOMPARE(saved->back().pv, 27.0f);
     }
 
+    // A recording never spans an outage: after the controller is back and
+    // scanned again, its samples do not join the ones before the loss.
+    void aRecordingEndsAtTheLossAndIsNeverSpliced()
+    {
+        MainWindowFixture f;
+        f.startWithDevice();
+        QTemporaryDir dir;
+        const MainControls &ui = f.ui();
+        click(ui.connection.cmdRun);
+        click(ui.trend.cmdRecord);
+        for (int i = 1; i <= 3; ++i) {
+            f.port.deliver(liveRecord(100 * i, 90 * i));
+            MainWindowFixture::run(15);
+            f.sample();
+        }
+        unplug(f);
+        // Ended, not stopped: STOP RC still saves it, and "LOST" stands lit.
+        QCOMPARE(ui.trend.cmdRecord->text(), QStringLiteral("STOP RC"));
+        QCOMPARE(ui.trend.lblRec->text(), QStringLiteral("LOST"));
+        QVERIFY(!ui.trend.lblRec->toolTip().isEmpty());
+        for (int i = 0; i < 2; ++i) {
+            f.window->tmrRecLabel_Timer();
+            QVERIFY(!ui.trend.lblRec->isHidden());
+        }
+
+        QTRY_COMPARE_WITH_TIMEOUT(ui.connection.lblConnect->text(), QStringLiteral("Connected"), 3000);
+        click(ui.connection.cmdRun);
+        for (int i = 4; i <= 6; ++i) {
+            f.port.deliver(liveRecord(100 * i, 90 * i));
+            MainWindowFixture::run(15);
+            f.sample();
+        }
+        QCOMPARE(f.readings().Live.sp.raw, int16_t(600)); // the live values follow the controller again
+        QCOMPARE(f.data.RecordCount, 3);
+        QCOMPARE(ui.trend.lblHistory->text(), QStringLiteral("00003"));
+
+        const QString path = dir.filePath(QStringLiteral("before the loss.rec"));
+        f.dialogs.saveAnswers.enqueue(path);
+        click(ui.trend.cmdRecord);
+        QCOMPARE(fileContents(path), QByteArray("3\r\n10,9\r\n20,18\r\n30,27\r\n"));
+
+        // A new REC starts a new recording, which takes samples again.
+        click(ui.trend.cmdRecord);
+        QCOMPARE(ui.trend.lblRec->text(), QStringLiteral("REC"));
+        f.port.deliver(liveRecord(700, 630));
+        MainWindowFixture::run(15);
+        f.sample();
+        QCOMPARE(f.data.RecordCount, 1);
+        QCOMPARE(f.data.RecordBuffer[0], (RecordSample{70.0f, 63.0f}));
+    }
+
     // Each mode ends as its own button would leave it, without a word sent.
     void modesEndWithoutSending_data()
     {

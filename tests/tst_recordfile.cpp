@@ -1,4 +1,5 @@
 // The record file: number format, writer, reader, refusals and safe saving.
+#include "FileSizeLimit.h"
 #include "TestHelpers.h"
 #include "recording/RecordFile.h"
 
@@ -10,9 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
 
 using Samples = std::vector<RecordSample>;
 
@@ -25,29 +24,6 @@ std::optional<Samples> readText(const QByteArray &text)
     buffer.open(QIODevice::ReadOnly);
     return recordfile::read(buffer);
 }
-
-// Makes writes beyond `bytes` fail (EFBIG) for as long as it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 const Samples ThreeSamples{{12.3f, 45.0f}, {12.4f, 45.1f}, {12.5f, 0.0f}};
 const QByteArray ThreeSamplesText = "3\r\n12.3,45\r\n12.4,45.1\r\n12.5,0\r\n";

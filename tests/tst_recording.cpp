@@ -6,7 +6,9 @@
 #include "platform/Timer.h"
 #include "recording/RecordFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -353,6 +355,34 @@ private slots:
         ui().trend.cmdRecord->click();
         QTRY_VERIFY_WITH_TIMEOUT(!ui().trend.lblRec->isHidden(), 1500);
         QTRY_VERIFY_WITH_TIMEOUT(ui().trend.lblRec->isHidden(), 1500);
+    }
+
+    // STOP RC proposes the serial number and the time the recording started,
+    // in the current folder at first and then in the folder last used; the
+    // report's open dialog starts there too.
+    void stopProposesSerialNumberAndStartingTime()
+    {
+        const auto stem = [](const QDateTime &when) {
+            return QStringLiteral("S123_") + when.toString(u"yyyy-MM-dd_HHmm");
+        };
+        const QDateTime before = QDateTime::currentDateTime();
+        ui().trend.cmdRecord->click();
+        const QDateTime after = QDateTime::currentDateTime();
+        receive(100, 101);
+        f->dialogs.saveAnswers.enqueue(dir->filePath(QStringLiteral("first")));
+        ui().trend.cmdRecord->click();
+        const QFileInfo proposed(f->dialogs.saveProposals.value(0));
+        QCOMPARE(proposed.path(), QDir::currentPath());
+        QVERIFY2(proposed.fileName() == stem(before) + QStringLiteral(".rec")
+                     || proposed.fileName() == stem(after) + QStringLiteral(".rec"),
+                 qPrintable(proposed.fileName()));
+        QVERIFY(QFile::exists(dir->filePath(QStringLiteral("first")))); // the name as typed
+
+        ui().trend.cmdRecord->click();
+        ui().trend.cmdRecord->click(); // cancelled
+        QCOMPARE(QFileInfo(f->dialogs.saveProposals.value(1)).path(), dir->path());
+        ui().panel.cmdReport->click(); // cancelled
+        QCOMPARE(f->dialogs.openFolders, QStringList{dir->path()});
     }
 };
 

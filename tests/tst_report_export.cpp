@@ -254,6 +254,45 @@ private slots:
         QCOMPARE(ownerWhileAsking, &w);
         QCOMPARE(dialogs->owner(), &owner);
     }
+
+    // Each export proposes the record's own name with its own ending, in the
+    // folder last used during this run.
+    void exportsProposeTheRecordsName_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("samples") << 0 << QStringLiteral(".csv");
+        QTest::newRow("step table") << 1 << QStringLiteral("_steps.csv");
+        QTest::newRow("chart") << 2 << QStringLiteral(".png");
+    }
+    void exportsProposeTheRecordsName()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, ending);
+        frmHistory &w = open(stepRecording());
+        w.setFileName(QStringLiteral("/records/S123_2026-12-13_1015.rec"));
+        QAction *action = std::array{w.mnuExportSamples, w.mnuExportSteps, w.mnuExportChart}[size_t(item)];
+        const QString name = QStringLiteral("S123_2026-12-13_1015") + ending;
+        action->trigger(); // cancelled
+        exportTo(action, QStringLiteral("typed.any"));
+        exportTo(action, QStringLiteral("again"));
+        QCOMPARE(dialogs->saveProposals,
+                 (QStringList{QDir::current().filePath(name), QDir::current().filePath(name), dir->filePath(name)}));
+        QVERIFY(QFile::exists(dir->filePath(QStringLiteral("typed.any")))); // as typed
+    }
+
+    // A report shown without a file of its name proposes the serial number
+    // and the time.
+    void withoutAFileNameTheSerialNumberAndTimeAreProposed()
+    {
+        data->SerialNo = QStringLiteral("S123");
+        open(stepRecording());
+        window->mnuExportSamples->trigger();
+        QVERIFY2(QRegularExpression(QStringLiteral("/S123_\\d{4}-\\d\\d-\\d\\d_\\d{4}\\.csv$"))
+                     .match(dialogs->saveProposals.value(0))
+                     .hasMatch(),
+                 qPrintable(dialogs->saveProposals.value(0)));
+    }
 };
 
 QTEST_MAIN(tst_ReportExport)

@@ -39,7 +39,9 @@ class RecordingDialogs : public QtDialogs
 {
 public:
     explicit RecordingDialogs(QString path) : m_path(std::move(path)) {}
-    std::optional<QString> openFileName() override { return m_path; }
+
+protected:
+    std::optional<QString> showOpenDialog(const QString &) override { return m_path; }
 
 private:
     QString m_path;

@@ -18,6 +18,9 @@ int recordFile(const uint8_t *data, size_t size);
 int parameterFile(const uint8_t *data, size_t size);
 // A "P" reply through the block decoder; a block through the encoder and back.
 int parameterBlock(const uint8_t *data, size_t size);
+// A recording journal through its reader; what it takes written again, cut
+// short and appended to.
+int journal(const uint8_t *data, size_t size);
 
 // A property that did not hold. The replay test catches it; under libFuzzer
 // it aborts, which saves the input as a crash.

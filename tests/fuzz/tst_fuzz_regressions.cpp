@@ -15,6 +15,7 @@ const std::pair<const char *, Entry> Targets[] = {
     {"record_file", fuzz::recordFile},
     {"parameter_file", fuzz::parameterFile},
     {"parameter_block", fuzz::parameterBlock},
+    {"journal", fuzz::journal},
 };
 
 } // namespace

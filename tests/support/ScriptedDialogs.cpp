@@ -22,15 +22,23 @@ SaveChoice ScriptedDialogs::askToSave(const QString &text, const QString &title)
     return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.dequeue();
 }
 
-std::optional<QString> ScriptedDialogs::openFileName()
+bool ScriptedDialogs::askToDiscard(const QString &text, const QString &title)
+{
+    discardQuestions.append({text, title});
+    return !discardAnswers.isEmpty() && discardAnswers.dequeue();
+}
+
+std::optional<QString> ScriptedDialogs::showOpenDialog(const QString &folder)
 {
     ++openDialogsShown;
+    openFolders.append(folder);
     return openAnswers.isEmpty() ? std::nullopt : openAnswers.dequeue();
 }
 
-std::optional<QString> ScriptedDialogs::saveFileName()
+std::optional<QString> ScriptedDialogs::showSaveDialog(const QString &proposedPath)
 {
     ++saveDialogsShown;
+    saveProposals.append(proposedPath);
     return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Dialogs for tests: every message box is recorded (text, title, icon) in
-// order; input boxes, save questions and file dialogs answer from queues,
-// and cancel when their queue is empty.
+// order; input boxes, questions and file dialogs answer from queues, and
+// cancel when their queue is empty. The file dialogs record the folder they
+// opened in and the name they proposed.
 #include "platform/Dialogs.h"
 
 #include <QList>
 #include <QQueue>
+#include <QStringList>
 #include <functional>
 
 struct ShownMessage
@@ -36,19 +38,26 @@ public:
     QList<AskedInput> inputsAsked;
     QQueue<std::optional<QString>> inputAnswers; // nullopt: Cancel
     QList<AskedToSave> saveQuestions;
-    QQueue<SaveChoice> saveChoices;             // empty: Cancel
+    QQueue<SaveChoice> saveChoices; // empty: Cancel
+    QList<AskedToSave> discardQuestions;
+    QQueue<bool> discardAnswers;                // empty: Cancel (keep)
     QQueue<std::optional<QString>> openAnswers; // nullopt: Cancel
     QQueue<std::optional<QString>> saveAnswers; // nullopt: Cancel
     int openDialogsShown = 0;
     int saveDialogsShown = 0;
+    QStringList openFolders;   // the folder each open dialog showed
+    QStringList saveProposals; // what each save dialog proposed: folder and name
     // Runs while a message box is "open", e.g. to check what the window shows then.
     std::function<void(const ShownMessage &)> onMessage;
 
     void messageBox(const QString &text, const QString &title, MessageIcon icon) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     SaveChoice askToSave(const QString &text, const QString &title) override;
-    std::optional<QString> openFileName() override;
-    std::optional<QString> saveFileName() override;
+    bool askToDiscard(const QString &text, const QString &title) override;
+
+protected:
+    std::optional<QString> showOpenDialog(const QString &folder) override;
+    std::optional<QString> showSaveDialog(const QString &proposedPath) override;
 };
 
 // Lets QCOMPARE print messages.
