@@ -60,6 +60,7 @@ struct ControlPanel
     QPushButton *cmdSetup = nullptr;
     QPushButton *cmdMonitor = nullptr;
     QPushButton *cmdReport = nullptr;
+    QPushButton *cmdValveTest = nullptr;
 };
 
 // Zero and span of the five inputs, then the two outputs.

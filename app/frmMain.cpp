@@ -89,6 +89,7 @@ void frmMain::connectHandlers()
     for (int i = 0; i < int(ui.calibration.cmdCalibOut.size()); ++i)
         connect(ui.calibration.cmdCalibOut[i], &QPushButton::clicked, this, [this, i] { cmdCalibOut_Click(i); });
     connect(ui.panel.cmdRemoteControl, &QPushButton::clicked, this, &frmMain::cmdRemoteControl_Click);
+    connect(ui.panel.cmdValveTest, &QPushButton::clicked, this, &frmMain::cmdValveTest_Click);
     connect(ui.dial.cmdUp, &QPushButton::clicked, this, &frmMain::cmdUp_Click);
     connect(ui.dial.cmdDown, &QPushButton::clicked, this, &frmMain::cmdDown_Click);
     connect(ui.panel.cmdSetup, &QPushButton::clicked, this, &frmMain::cmdSetup_Click);

@@ -43,6 +43,10 @@ set(VELMORA_UI_SOURCES
   params/frmParameters_file.cpp
   params/frmParameters_layout.cpp
 
+  diagnostics/ValveTestHost.h
+  diagnostics/frmMain_valveTest.cpp
+  diagnostics/frmValveTest.cpp diagnostics/frmValveTest.h diagnostics/frmValveTest_layout.cpp
+
   service/DeviceAnswer.cpp service/DeviceAnswer.h
   service/frmCalOut.cpp service/frmCalOut.h
   service/frmMain_calibration.cpp

@@ -207,6 +207,8 @@ void SerialLink::dispatchLine(const QByteArray &line)
     case reply::Fail[0]:
         if (protocol::isFail(line) && acknowledgementCounts(credited))
             ReplyFail = true;
+        else if (protocol::isFail(line))
+            emit refused(credited->command);
         break;
     default:
         break;

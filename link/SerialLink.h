@@ -100,6 +100,9 @@ signals:
     void transmitLamp(bool lit);
     void receiveLamp(bool lit);
     void stateChanged(SerialLink::State state);
+    // A command written without a wait (a setpoint, an output step) was
+    // answered "FAIL".
+    void refused(const QByteArray &command);
 
 private:
     void dispatchLine(const QByteArray &line);
