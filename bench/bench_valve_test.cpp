@@ -11,8 +11,9 @@
 #include "sim/SimulatedSerialPort.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
-#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,15 @@ void SetpointCadenceOverStepResponse(benchmark::State &state)
         test->setConfirm([](const QString &, const QString &) { return true; });
         test->show();
         test->cmdStart_Click();
-        QTest::qWaitFor([&] { return !test->running(); }, 600'000);
+        // The event loop runs as the program's does until the test ends.
+        QEventLoop loop;
+        QTimer check;
+        check.callOnTimeout([&] {
+            if (!test->running())
+                loop.quit();
+        });
+        check.start(250);
+        loop.exec();
         std::vector<double> gaps;
         for (size_t i = 1; i < port.setpointMs.size(); ++i)
             gaps.push_back(port.setpointMs[i] - port.setpointMs[i - 1]);

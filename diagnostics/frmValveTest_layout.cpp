@@ -89,6 +89,7 @@ void frmValveTest::buildLayout()
          QStringLiteral("Dead time s"), QStringLiteral("T63 s"), QStringLiteral("T86 s"), QStringLiteral("Settling s"),
          QStringLiteral("Overshoot %"), QStringLiteral("Final error %")});
     tblResults->verticalHeader()->setVisible(false);
+    tblResults->verticalHeader()->setDefaultSectionSize(tblResults->fontMetrics().height() + 6);
     tblResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblResults->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     lblFigures = new QLabel(this);
