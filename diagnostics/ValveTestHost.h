@@ -38,6 +38,8 @@ public:
     // "%C1" where the link is up; the answer.
     virtual Answer leaveRemoteControl() = 0;
 
+    // Whether a test may start: no other mode runs and no wait is under way.
+    virtual bool modesFree() const = 0;
     // The main window's other modes are locked while a test runs.
     virtual void lockModes(bool locked) = 0;
 

@@ -61,6 +61,13 @@ public:
         return answer();
     }
 
+    bool modesFree() const override
+    {
+        const ControlPanel &panel = w.ui.panel;
+        return w.m_link.isConnected() && !w.isWaiting() && panel.FrameControlPanel->isEnabled()
+            && panel.cmdValveTest->isEnabled();
+    }
+
     void lockModes(bool locked) override
     {
         w.ui.panel.cmdValveTest->setEnabled(!locked);

@@ -201,6 +201,12 @@ void frmValveTest::cmdStart_Click()
         m_cdia.messageBox(refusal, Title, MessageIcon::Exclamation);
         return;
     }
+    if (!m_host.modesFree()) {
+        m_cdia.messageBox(QStringLiteral("The main window is busy with another mode (scanning, monitoring, "
+                                         "calibration, remote control or setup) or not connected; end it first."),
+                          Title, MessageIcon::Exclamation);
+        return;
+    }
     const QString question =
         QStringLiteral("Start the test \"%1\" on the controller %2, serial number %3?\n\n"
                        "The valve will move from where it stands to %4, then through %5 to %6%7.")
@@ -232,6 +238,8 @@ void frmValveTest::cmdStart_Click()
                                      QStringLiteral("%1 every %2").arg(p->deadBand.increment).arg(p->deadBand.every)});
     m_ended = false;
     m_starting = true;
+    m_remoteEntered = false;
+    m_pendingEnd.reset();
     m_reportFile.reset();
     m_savedSamplesPath.clear();
     m_host.lockModes(true);
@@ -240,11 +248,9 @@ void frmValveTest::cmdStart_Click()
 
     // The valve is taken over where it stands: PV under a second old.
     m_host.requestPv();
-    const TakeOver at = m_ended ? TakeOver{} : takeOverAt(m_host.pv(), m_host.pvAgeMs());
-    if (m_ended) {
-        m_starting = false;
+    if (endPendingStart())
         return;
-    }
+    const TakeOver at = takeOverAt(m_host.pv(), m_host.pvAgeMs());
     if (!at.setpoint) {
         // Remote control was never entered: nothing to leave.
         m_starting = false;
@@ -254,12 +260,15 @@ void frmValveTest::cmdStart_Click()
         setRunning(false);
         lblStatus->setText(at.refusal);
         m_cdia.messageBox(at.refusal, Title, MessageIcon::Exclamation);
+        if (m_closeWhenDone)
+            close();
         return;
     }
+    m_remoteEntered = true;
     const Answer answer = m_host.enterRemoteControl();
+    if (endPendingStart())
+        return;
     m_starting = false;
-    if (m_ended)
-        return; // aborted or lost during the waits
     if (answer != Answer::Ok) {
         end(true,
             answer == Answer::Fail       ? QStringLiteral("The controller refused remote control: \"%R1\" was "
@@ -322,16 +331,39 @@ void frmValveTest::commandRefused(const QByteArray &command)
                 .arg(QString::fromLatin1(command)));
 }
 
+// An end asked for during the waits of a start (Abort, Esc, closing, a lost
+// link): the start stops there and the test ends once its wait is over.
+bool frmValveTest::endPendingStart()
+{
+    if (!m_pendingEnd)
+        return false;
+    m_starting = false;
+    const auto [aborted, reason] = *m_pendingEnd;
+    m_pendingEnd.reset();
+    end(aborted, reason);
+    return true;
+}
+
 void frmValveTest::end(bool aborted, const QString &reason)
 {
     if (m_ended)
         return;
+    if (m_starting) {
+        // A wait is under way: the start ends the test when it returns.
+        if (!m_pendingEnd)
+            m_pendingEnd = std::make_pair(aborted, reason);
+        return;
+    }
     m_ended = true;
     m_result.aborted = aborted;
     m_result.reason = reason;
-    // Remote control is left as "Exit Control" leaves it, where the link is up.
-    if (m_host.linkUp())
+    // Remote control is left as "Exit Control" leaves it, where the link is
+    // up and it was entered.
+    if (m_remoteEntered && m_host.linkUp()) {
+        m_inWait = true;
         m_host.leaveRemoteControl();
+        m_inWait = false;
+    }
     analyse(*m_runner, m_result);
     m_host.lockModes(false);
     setRunning(false);
@@ -342,6 +374,8 @@ void frmValveTest::end(bool aborted, const QString &reason)
     if (aborted)
         m_cdia.messageBox(QStringLiteral("The test was aborted: ") + reason, Title, MessageIcon::Exclamation);
     emit testEnded(m_result);
+    if (m_closeWhenDone && !m_closing)
+        close();
 }
 
 void frmValveTest::showProgress()
@@ -460,7 +494,18 @@ void frmValveTest::reject()
 
 void frmValveTest::closeEvent(QCloseEvent *event)
 {
+    const QString closed = QStringLiteral("The window was closed.");
+    // The window goes only once no wait of its own is under way; the test
+    // ends first and the window closes after it.
+    if (m_starting || m_inWait) {
+        m_closeWhenDone = true;
+        end(true, closed);
+        event->ignore();
+        return;
+    }
+    m_closing = true;
     if (running())
-        end(true, QStringLiteral("The window was closed."));
+        end(true, closed);
+    m_closing = false;
     QDialog::closeEvent(event);
 }

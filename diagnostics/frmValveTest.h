@@ -13,6 +13,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class Dialogs;
 class PictureBox;
@@ -90,6 +92,7 @@ private:
     void showPlan();
     void setRunning(bool running);
     void end(bool aborted, const QString &reason);
+    bool endPendingStart();
     void showProgress();
     void drawChart();
     void showResults();
@@ -99,7 +102,12 @@ private:
     Confirm m_confirm;
     std::unique_ptr<valvetest::Runner> m_runner;
     bool m_ended = true;
-    bool m_starting = false;
+    bool m_starting = false;      // in the waits of a start
+    bool m_remoteEntered = false; // "%C0" and "%R1" were sent
+    bool m_inWait = false;        // waiting for the answer to "%C1"
+    bool m_closing = false;
+    bool m_closeWhenDone = false;
+    std::optional<std::pair<bool, QString>> m_pendingEnd;
     qint64 m_nextSampleMs = 0;
     valvetest::Result m_result;
     // The samples written for "Open in Report" before the results are saved.

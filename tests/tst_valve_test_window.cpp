@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(valvetest::Result)
@@ -180,6 +181,11 @@ private slots:
                                      << true << 0;
         QTest::newRow("no answer to %R1") << "silent r1"
                                           << "The controller did not answer \"%R1\" within 200 ms." << true << 0;
+        // During the wait for "%R1": the test ends once the wait is over.
+        QTest::newRow("Abort while entering") << "abort entering"
+                                              << "Aborted by the operator." << true << 0;
+        QTest::newRow("closing while entering") << "close entering"
+                                                << "The window was closed." << true << 0;
     }
     void endsWithTheReason()
     {
@@ -200,8 +206,22 @@ private slots:
         if (how == QLatin1String("fail setpoint"))
             f.port.answer("%RS0500", "FAIL\r");
         QSignalSpy ended(f.test, &frmValveTest::testEnded);
+        const bool entering = how.endsWith(QLatin1String("entering"));
+        if (entering)
+            f.port.onCommand = [&](int, const QByteArray &command) {
+                if (command != "%R1")
+                    return;
+                QTimer::singleShot(50, f.test, [&] {
+                    if (how.startsWith(QLatin1String("abort")))
+                        click(f.test->cmdAbort);
+                    else
+                        f.test->close();
+                });
+            };
         click(f.test->cmdStart);
-        for (int i = 0; i < 5 && f.test->running(); ++i)
+        if (entering)
+            QCOMPARE(f.count("%RS"), 0);
+        for (int i = 0; i < 5 && f.test && f.test->running(); ++i)
             f.tick();
         if (how == QLatin1String("abort"))
             click(f.test->cmdAbort);
@@ -217,7 +237,7 @@ private slots:
             f.tick();
         } else if (how == QLatin1String("fail setpoint"))
             f.tick();
-        QTRY_VERIFY(!f.test->running());
+        QTRY_VERIFY(!f.test || !f.test->running());
         f.run(10);
 
         QCOMPARE(f.dialogs.messages.size(), 1);
@@ -243,6 +263,20 @@ private slots:
         // The modes are free again while the link is up.
         QCOMPARE(f.ui().panel.cmdValveTest->isEnabled(), leaves);
         QCOMPARE(f.ui().panel.cmdRemoteControl->isEnabled(), leaves);
+    }
+
+    void refusedWhileAnotherModeRuns()
+    {
+        ValveTestFixture f;
+        f.open();
+        click(f.ui().panel.cmdMonitor);
+        f.port.clearWrites();
+        click(f.test->cmdStart);
+        QVERIFY(f.questions.isEmpty());
+        QVERIFY(!f.test->running());
+        QVERIFY(f.port.commands().isEmpty() || !f.port.commands().contains("%C0"));
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QVERIFY(f.dialogs.messages[0].text.startsWith(QStringLiteral("The main window is busy")));
     }
 
     void withoutFreshPvNothingStarts()
