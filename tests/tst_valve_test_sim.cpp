@@ -152,6 +152,25 @@ private slots:
         }
     }
 
+    // Once started the valve goes on to SP; at rest it stays inside the fine band.
+    void startedValveGoesOnToSetpoint()
+    {
+        ActuatorConfig config;
+        config.remoteDelayMs = 0;
+        ActuatorModel model(config);
+        model.setPosition(500);
+        QCOMPARE(model.answer("%R1"), QByteArray("OK\r"));
+        QCOMPARE(model.answer("%RS0510"), QByteArray("OK\r")); // 1.0 %: beyond the fine band
+        model.advance(3000);
+        QCOMPARE(model.pvReading(), int16_t(510));             // two pulses of 0.5 %, not one
+        QCOMPARE(model.answer("%RS0505"), QByteArray("OK\r")); // 0.5 % back: inside it
+        model.advance(3000);
+        QCOMPARE(model.pvReading(), int16_t(510));
+        QCOMPARE(model.answer("%RS0504"), QByteArray("OK\r")); // 0.6 %: beyond it again
+        model.advance(3000);
+        QVERIFY(model.pvReading() <= 504 && model.pvReading() > 500);
+    }
+
     void remoteSetpointActsAfterTheDelay()
     {
         ActuatorModel model;
