@@ -38,6 +38,39 @@ QString pct(double value)
     return QString::number(value, 'f', 1) + QStringLiteral(" %");
 }
 
+// The settings as the window shows them: label, and value with its unit.
+std::vector<std::pair<QString, QString>> settingsOf(const Plan &p)
+{
+    const auto seconds = [](double v) { return QString::number(v) + QStringLiteral(" s"); };
+    std::vector<std::pair<QString, QString>> settings;
+    if (p.kind == Kind::StepResponse || p.kind == Kind::DeadBand)
+        settings.push_back({QStringLiteral("Operating point"), pct(p.segments[0].setpoint)});
+    if (p.kind == Kind::StepResponse) {
+        QStringList sizes;
+        for (size_t i = 1; i < p.segments.size(); ++i) {
+            const double size = p.segments[i].setpoint - p.segments[i - 1].setpoint;
+            sizes << (size >= 0 ? QStringLiteral("+") : QString()) + QString::number(size, 'f', 1);
+        }
+        settings.push_back({QStringLiteral("Step sizes"), sizes.join(QLatin1Char(' ')) + QStringLiteral(" %")});
+    }
+    if (p.kind == Kind::Custom) {
+        QStringList pairs;
+        for (const Segment &s : p.segments)
+            pairs << QStringLiteral("%1 for %2").arg(pct(s.setpoint), seconds(s.holdFor.value_or(0)));
+        settings.push_back({QStringLiteral("Setpoints and holds"), pairs.join(QStringLiteral(", "))});
+        return settings;
+    }
+    if (p.kind == Kind::DeadBand)
+        settings.push_back({QStringLiteral("Increment"),
+                            QStringLiteral("%1 every %2").arg(pct(p.deadBand.increment), seconds(p.deadBand.every))});
+    settings.push_back({QStringLiteral("Settled"),
+                        QStringLiteral("PV moved less than %1 over the last %2")
+                            .arg(pct(p.hold.settledBand), seconds(p.hold.settledWindow))});
+    settings.push_back({QStringLiteral("Shortest hold"), seconds(p.hold.minimumHold)});
+    settings.push_back({QStringLiteral("Longest hold"), seconds(p.hold.maximumHold)});
+    return settings;
+}
+
 } // namespace
 
 frmValveTest::frmValveTest(Host &host, Dialogs &cdia, Confirm confirm, QWidget *owner)
@@ -225,17 +258,7 @@ void frmValveTest::cmdStart_Click()
     m_result.model = m_host.model();
     m_result.serial = m_host.serial();
     m_result.firmware = m_host.firmware();
-    m_result.settings = {{QStringLiteral("operating_point_pct"), txtOperatingPoint->text().trimmed()},
-                         {QStringLiteral("step_sizes_pct"), txtStepSizes->text().trimmed()},
-                         {QStringLiteral("settled_band_pct"), QString::number(p->hold.settledBand)},
-                         {QStringLiteral("settled_window_s"), QString::number(p->hold.settledWindow)},
-                         {QStringLiteral("minimum_hold_s"), QString::number(p->hold.minimumHold)},
-                         {QStringLiteral("maximum_hold_s"), QString::number(p->hold.maximumHold)}};
-    if (p->kind == Kind::Custom)
-        m_result.settings.push_back({QStringLiteral("custom"), txtCustom->toPlainText().trimmed()});
-    if (p->kind == Kind::DeadBand)
-        m_result.settings.push_back({QStringLiteral("increment_pct_every_s"),
-                                     QStringLiteral("%1 every %2").arg(p->deadBand.increment).arg(p->deadBand.every)});
+    m_result.settings = settingsOf(*p);
     m_ended = false;
     m_starting = true;
     m_remoteEntered = false;

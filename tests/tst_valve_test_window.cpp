@@ -327,6 +327,8 @@ private slots:
         const QJsonObject o = QJsonDocument::fromJson(json.readAll()).object();
         QCOMPARE(o[QStringLiteral("test")].toString(), QStringLiteral("Custom"));
         QCOMPARE(o[QStringLiteral("samples")].toString(), QStringLiteral("run.rec"));
+        QCOMPARE(o[QStringLiteral("settings")].toObject()[QStringLiteral("Setpoints and holds")].toString(),
+                 QStringLiteral("50.0 % for 3 s, 55.0 % for 2 s"));
         QCOMPARE(o[QStringLiteral("controller")].toObject()[QStringLiteral("serial")].toString(),
                  QStringLiteral("S123"));
         const auto samples = recordfile::read(dir.filePath(QStringLiteral("run.rec")));
