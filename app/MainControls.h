@@ -60,6 +60,7 @@ struct ControlPanel
     QPushButton *cmdSetup = nullptr;
     QPushButton *cmdMonitor = nullptr;
     QPushButton *cmdReport = nullptr;
+    QPushButton *cmdValveTest = nullptr;
     QPushButton *cmdServiceReport = nullptr;
 
     // Report and Service Report work on files and on what this run kept, so

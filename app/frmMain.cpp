@@ -2,6 +2,7 @@
 
 #include "app/frmSplash.h"
 #include "app/modMain.h"
+#include "diagnostics/frmValveTest.h"
 #include "display/TrendChart.h"
 #include "platform/Dialogs.h"
 #include "platform/EventPump.h"
@@ -51,6 +52,12 @@ QWidget *frmMain::trendChart() const
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // A valve test that runs ends first, as its own window's closing ends it:
+    // the controller is handed back to its own control ("%C1").
+    if (m_valveTest && !m_valveTest->close()) {
+        event->ignore();
+        return;
+    }
     if (!SettleUnsavedRecording(QStringLiteral("The recording has not been saved. Save it before closing?"))) {
         event->ignore();
         return;
@@ -93,6 +100,7 @@ void frmMain::connectHandlers()
     for (int i = 0; i < int(ui.calibration.cmdCalibOut.size()); ++i)
         connect(ui.calibration.cmdCalibOut[i], &QPushButton::clicked, this, [this, i] { cmdCalibOut_Click(i); });
     connect(ui.panel.cmdRemoteControl, &QPushButton::clicked, this, &frmMain::cmdRemoteControl_Click);
+    connect(ui.panel.cmdValveTest, &QPushButton::clicked, this, &frmMain::cmdValveTest_Click);
     connect(ui.dial.cmdUp, &QPushButton::clicked, this, &frmMain::cmdUp_Click);
     connect(ui.dial.cmdDown, &QPushButton::clicked, this, &frmMain::cmdDown_Click);
     connect(ui.panel.cmdSetup, &QPushButton::clicked, this, &frmMain::cmdSetup_Click);

@@ -25,6 +25,7 @@ class Dialogs;
 class QPushButton;
 class SerialPortControl;
 class frmHistory;
+class frmValveTest;
 class frmSplash;
 struct modMain;
 
@@ -92,6 +93,11 @@ public:
     void cmdSetup_Click();
     void cmdSetupSend_Click();
     void cmdCancelSetup_Click();
+
+    // --- diagnostics/: valve tests ---
+    void cmdValveTest_Click();
+    // The valve-test window while it is open.
+    frmValveTest *valveTestWindow() const;
 
     // Time as the sample tick and the value ages see it; tests set their own.
     void setClock(const Clock &clock) { m_clock = &clock; }
@@ -215,4 +221,10 @@ private:
     QPointer<frmSplash> m_splash;
     QPointer<frmHistory> m_history;
     QString m_journalFolder;
+    // The valve-test window and what it may use of this window
+    // (diagnostics/frmMain_valveTest.cpp).
+    class ValveTestHost;
+    friend class ValveTestHost;
+    ValveTestHost *m_valveTestHost = nullptr; // a child of this window
+    QPointer<frmValveTest> m_valveTest;
 };

@@ -256,6 +256,7 @@ void buildControlPanel(ControlPanel &ui, QWidget *parent)
     ui.cmdSetup = button(QStringLiteral("Setup"), ui.FrameControlPanel);
     ui.cmdMonitor = button(QStringLiteral("Monitor"), ui.FrameControlPanel);
     ui.cmdReport = button(QStringLiteral("Report"), ui.FrameControlPanel);
+    ui.cmdValveTest = button(QStringLiteral("Valve Test"), ui.FrameControlPanel);
     auto *panel = new QGridLayout(ui.FrameControlPanel);
     panel->addWidget(ui.cmdCalibrate, 0, 0);
     panel->addWidget(ui.cmdRemoteControl, 0, 1);
@@ -264,6 +265,7 @@ void buildControlPanel(ControlPanel &ui, QWidget *parent)
     panel->addWidget(ui.cmdMonitor, 2, 0);
     panel->addWidget(ui.cmdReport, 2, 1);
     ui.cmdServiceReport = button(QStringLiteral("Service Report..."), ui.FrameControlPanel);
+    panel->addWidget(ui.cmdValveTest, 3, 0);
     panel->addWidget(ui.cmdServiceReport, 3, 1);
 }
 
@@ -467,7 +469,7 @@ void frmMain::setKeyboardOrder()
     QList<QWidget *> order{ui.values.txtSP,       ui.values.txtPV,   ui.values.txtER,    ui.values.txtLV,
                            ui.trend.cmdRecord,    ui.trend.cmdPause, panel.cmdCalibrate, panel.cmdRemoteControl,
                            panel.cmdParameters,   panel.cmdSetup,    panel.cmdMonitor,   panel.cmdReport,
-                           panel.cmdServiceReport};
+                           panel.cmdValveTest, panel.cmdServiceReport};
     for (int point = 0; point < 2; ++point)
         for (int k = 0; k < 5; ++k)
             order << calibration.cmdCalib[size_t(2 * k + point)];

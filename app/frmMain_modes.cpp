@@ -1,5 +1,5 @@
-// The mode lock: scanning, monitoring, calibration, remote control and
-// serial-number setup run one at a time, so no poll comes between a command
+// The mode lock: scanning, monitoring, calibration, remote control, a valve
+// test and serial-number setup run one at a time, so no poll comes between a command
 // and its answer.
 #include "app/frmMain.h"
 
@@ -22,7 +22,8 @@ void frmMain::lockOtherModes(QPushButton *running, bool locked)
             // A mode of the control panel keeps its own button, whose caption
             // leads back out, and Report, which only reads a file.
             for (QPushButton *button :
-                 {panel.cmdMonitor, panel.cmdCalibrate, panel.cmdParameters, panel.cmdRemoteControl, panel.cmdSetup}) {
+                 {panel.cmdMonitor, panel.cmdCalibrate, panel.cmdParameters, panel.cmdRemoteControl, panel.cmdSetup,
+                  panel.cmdValveTest}) {
                 if (button != running)
                     button->setEnabled(enabled);
             }

@@ -14,6 +14,11 @@ set(VELMORA_CORE_SOURCES
   display/DialMath.cpp display/DialMath.h
   display/SampleClock.h
   display/TrendChart.cpp display/TrendChart.h
+  diagnostics/ResultFile.cpp diagnostics/ResultFile.h
+  diagnostics/TakeOver.cpp diagnostics/TakeOver.h
+  diagnostics/TestAnalysis.cpp diagnostics/TestAnalysis.h
+  diagnostics/TestPlan.cpp diagnostics/TestPlan.h
+  diagnostics/TestRunner.cpp diagnostics/TestRunner.h
   diagnostics/ValveTestResult.h
   recording/JournalFile.cpp recording/JournalFile.h
   recording/JournalFormat.cpp recording/JournalFormat.h

@@ -44,6 +44,9 @@ set(VELMORA_UI_SOURCES
   params/frmParameters_file.cpp
   params/frmParameters_layout.cpp
 
+  diagnostics/ValveTestHost.h
+  diagnostics/frmMain_valveTest.cpp
+  diagnostics/frmValveTest.cpp diagnostics/frmValveTest.h diagnostics/frmValveTest_layout.cpp
   report/PageFlow.cpp report/PageFlow.h
   report/ServiceReport.cpp report/ServiceReport.h
   report/frmMain_report.cpp

@@ -116,6 +116,9 @@ signals:
     void stateChanged(SerialLink::State state);
     // A line was refused while connected; `count` since start.
     void refusedLinesChanged(int count);
+    // A command written without a wait (a setpoint, an output step) was
+    // answered "FAIL".
+    void refused(const QByteArray &command);
 
 private:
     void dispatchLine(const QByteArray &line);

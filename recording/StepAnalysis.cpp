@@ -173,6 +173,11 @@ std::vector<Plateau> findPlateaus(std::span<const RecordSample> s)
     return plateaus;
 }
 
+StepResponse analyseStep(std::span<const RecordSample> samples, int32_t start, int32_t end, double from, double to)
+{
+    return analyse(samples, Plateau{start - MeanSamples, start - 1, from}, Plateau{start, end, to});
+}
+
 std::vector<StepResponse> analyseSteps(std::span<const RecordSample> samples)
 {
     const std::vector<Plateau> plateaus = findPlateaus(samples);

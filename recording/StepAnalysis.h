@@ -82,4 +82,10 @@ std::vector<Plateau> findPlateaus(std::span<const RecordSample> samples);
 // Every step of the recording, in order.
 std::vector<StepResponse> analyseSteps(std::span<const RecordSample> samples);
 
+// One step whose time is known beforehand (a scripted test): SP went from
+// `from` to `to` at sample `start` and held there to sample `end`. Needs
+// MeanSamples samples before `start` and at least MeanSamples from `start`
+// to `end`.
+StepResponse analyseStep(std::span<const RecordSample> samples, int32_t start, int32_t end, double from, double to);
+
 } // namespace steps

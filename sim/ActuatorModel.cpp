@@ -116,6 +116,10 @@ void ActuatorModel::advanceTo(int64_t ms)
 
 void ActuatorModel::tick()
 {
+    while (!m_pendingRemote.empty() && m_pendingRemote.front().first <= m_tickedTo) {
+        m_actingRemoteSetpoint = m_pendingRemote.front().second;
+        m_pendingRemote.pop_front();
+    }
     control();
     if (m_valve == Valve::Up)
         m_position += 1000.0 * TickMs / m_config.upTravelMs;
@@ -130,17 +134,24 @@ void ActuatorModel::control()
     const auto failAction = [](uint8_t code) { return code == 1 ? Valve::Up : code == 2 ? Valve::Down : Valve::None; };
     if (faulted(SimInput::SP) || faulted(SimInput::PV)) {
         m_pulse = Pulse::Ready;
+        m_driving = Valve::None;
         m_valve = failAction(faulted(SimInput::SP) ? m_params.SPFail : m_params.PVFail);
         return;
     }
-    const int error = setpoint() - pvNow();
+    const int error = actingSetpoint() - pvNow();
     const Valve direction = error > 0 ? Valve::Up : error < 0 ? Valve::Down : Valve::None;
     const bool up = direction == Valve::Up;
     const int band = std::abs(error);
-    if (direction == Valve::None || band <= (up ? m_params.FineControlUp : m_params.FineControlDn)) {
+    // At rest inside the fine band; a valve already working goes on to SP.
+    const bool rests = band <= (up ? m_params.FineControlUp : m_params.FineControlDn) && m_driving != direction;
+    if (direction == Valve::None || rests) {
         m_pulse = Pulse::Ready;
+        m_driving = Valve::None;
         m_valve = Valve::None;
-    } else if (band > (up ? m_params.CoarseControlUp : m_params.CoarseControlDn)) {
+        return;
+    }
+    m_driving = direction;
+    if (band > (up ? m_params.CoarseControlUp : m_params.CoarseControlDn)) {
         m_pulse = Pulse::Ready;
         m_valve = direction;
     } else {
@@ -192,6 +203,11 @@ int ActuatorModel::setpoint() const
     return steps[size_t((m_tickedTo / m_config.signalHoldMs) % int64_t(steps.size()))];
 }
 
+int ActuatorModel::actingSetpoint() const
+{
+    return m_remote ? m_actingRemoteSetpoint : setpoint();
+}
+
 int ActuatorModel::pvNow() const
 {
     return int(std::lround(m_position));
@@ -211,6 +227,8 @@ bool ActuatorModel::faulted(SimInput input) const
 void ActuatorModel::setPosition(int tenths)
 {
     m_position = std::clamp(tenths, 0, 1000);
+    m_driving = Valve::None;
+    m_pulse = Pulse::Ready;
     updateRelay();
 }
 
@@ -288,11 +306,14 @@ QByteArray ActuatorModel::answer(const QByteArray &line)
     if (line == command::RemoteStart) {
         // Remote control starts from the setpoint that stands, so nothing jumps.
         m_remoteSetpoint = setpoint();
+        m_actingRemoteSetpoint = m_remoteSetpoint;
+        m_pendingRemote.clear();
         m_remote = true;
         return Ok;
     }
     if (line == command::RemoteOff) {
         m_remote = false;
+        m_pendingRemote.clear();
         return Ok;
     }
     if (line.startsWith(command::RemoteSetpoint))
@@ -342,6 +363,12 @@ bool ActuatorModel::setRemoteSetpoint(const QByteArray &digits)
     if (value > 1000)
         return false;
     m_remoteSetpoint = value;
+    if (m_config.remoteDelayMs <= 0) {
+        m_actingRemoteSetpoint = value;
+        return true;
+    }
+    // It acts from the first tick at or after its delay.
+    m_pendingRemote.emplace_back(m_clock + m_config.remoteDelayMs, value);
     return true;
 }
 

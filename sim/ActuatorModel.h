@@ -11,8 +11,14 @@
 //   beyond the coarse band (CoarseControlUp / CoarseControlDn) the valve is on
 //   continuously; inside the coarse band but outside the fine band
 //   (FineControlUp / FineControlDn) it pulses, on for the pulse width and then
-//   off for PulseDelay x 10 ms; inside the fine band both valves are off.
-//   A new setpoint acts from the next tick on.
+//   off for PulseDelay x 10 ms. A valve at rest starts only when the error
+//   leaves the fine band; once started it keeps working, pulsed inside the
+//   coarse band, until PV reaches SP (the error is zero or has changed
+//   sign). So a step inside the fine band does not move the piston, one
+//   inside the coarse band moves it in pulses, and a larger one at full speed.
+//   A new setpoint from the 4-20 mA signal acts from the next tick on; a
+//   remote setpoint ("%RS") is reported at once but acts on the valves only
+//   after remoteDelayMs, the delay before the valve moves.
 // - A full stroke takes 20 s up and 25 s down (configurable).
 // - The relay is the low-oil alarm: it is energised when the level falls
 //   below OilLevelAlarm and released when the level rises above
@@ -31,6 +37,8 @@
 #include <QList>
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <utility>
 #include <vector>
 
 // The inputs that can read a fault.
@@ -52,6 +60,7 @@ struct ActuatorConfig
     int upTravelMs = 20000;   // full stroke 0 -> 100 %
     int downTravelMs = 25000; // full stroke 100 -> 0 %
     int pulseWidthMs = 100;   // on-time of one pulse inside the coarse band
+    int remoteDelayMs = 300;  // from a remote setpoint to the valves acting on it
     int startPosition = 500;  // PV at power-up, tenths
     int tankLevel = 750;      // oil level with the piston at 0 %, tenths
     int cylinderVolume = 300; // level the cylinder takes at 100 % stroke, tenths
@@ -98,8 +107,11 @@ public:
     // The setpoint the loop works to: the remote setpoint in remote control,
     // the 4-20 mA step pattern otherwise.
     int setpoint() const;
+    // The setpoint the valves act on now: a remote setpoint after its delay.
+    int actingSetpoint() const;
     bool remoteControl() const { return m_remote; }
     double position() const { return m_position; }
+    // Puts the piston at `tenths`, at rest.
     void setPosition(int tenths);
     // Oil level with the piston at 0 %; the level falls as the piston rises.
     void setTankLevel(int tenths);
@@ -151,12 +163,16 @@ private:
     double m_position = 0;  // piston, tenths of a percent
     int m_tankLevel = 0;
     Valve m_valve = Valve::None;
+    Valve m_driving = Valve::None; // working towards SP until PV reaches it
     Pulse m_pulse = Pulse::Ready;
     Valve m_pulseDirection = Valve::None;
     int m_pulseLeftMs = 0;
     bool m_relay = false;
     bool m_remote = false;
     int m_remoteSetpoint = 0;
+    int m_actingRemoteSetpoint = 0;
+    // Remote setpoints received and the time each acts from, oldest first.
+    std::deque<std::pair<int64_t, int>> m_pendingRemote;
     std::array<int16_t, 3> m_faults{}; // per SimInput; 0 = no fault
     ParameterSet m_params;
     std::array<uint8_t, params::BlockBytes - params::UploadBytes> m_reserved{};

@@ -27,7 +27,7 @@ QList<QWidget *> readingOrder(const MainControls &ui)
                            ui.values.txtLV,          ui.trend.cmdRecord,        ui.trend.cmdPause,
                            ui.panel.cmdCalibrate,    ui.panel.cmdRemoteControl, ui.panel.cmdParameters,
                            ui.panel.cmdSetup,        ui.panel.cmdMonitor,       ui.panel.cmdReport,
-                           ui.panel.cmdServiceReport};
+                           ui.panel.cmdValveTest, ui.panel.cmdServiceReport};
     for (const int i : {0, 2, 4, 6, 8, 1, 3, 5, 7, 9})
         order << ui.calibration.cmdCalib[size_t(i)];
     order << ui.calibration.cmdCalibOut[0] << ui.calibration.cmdCalibOut[1] << ui.setup.txtSetup

@@ -259,6 +259,7 @@ private slots:
         config.upTravelMs = upTravelMs;
         config.downTravelMs = downTravelMs;
         config.startPosition = from;
+        config.remoteDelayMs = 0; // the valves act on the setpoint at once
         ActuatorModel model(config);
         driveTo(model, to);
         const bool up = to > from;
@@ -306,7 +307,9 @@ private slots:
         QFETCH(int, pv);
         QFETCH(bool, up);
         QFETCH(QString, pattern);
-        ActuatorModel model;
+        ActuatorConfig config;
+        config.remoteDelayMs = 0; // the pattern starts with the setpoint
+        ActuatorModel model(config);
         ParameterSet p = model.parameters();
         p.CoarseControlUp = p.CoarseControlDn = 100;
         p.FineControlUp = p.FineControlDn = 20;
