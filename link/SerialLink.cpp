@@ -201,8 +201,8 @@ void SerialLink::dispatchLine(const QByteArray &line)
     case reply::Fail[0]:
         if (acknowledgementCounts(verdict.credited))
             ReplyFail = true;
-        else if (protocol::isFail(line))
-            emit refused(credited->command);
+        else
+            emit refused(verdict.credited->command);
         break;
     default:
         break;
