@@ -466,10 +466,10 @@ void frmMain::setKeyboardOrder()
 {
     const ControlPanel &panel = ui.panel;
     const CalibrationFrame &calibration = ui.calibration;
-    QList<QWidget *> order{ui.values.txtSP,       ui.values.txtPV,   ui.values.txtER,    ui.values.txtLV,
-                           ui.trend.cmdRecord,    ui.trend.cmdPause, panel.cmdCalibrate, panel.cmdRemoteControl,
-                           panel.cmdParameters,   panel.cmdSetup,    panel.cmdMonitor,   panel.cmdReport,
-                           panel.cmdValveTest, panel.cmdServiceReport};
+    QList<QWidget *> order{ui.values.txtSP,     ui.values.txtPV,       ui.values.txtER,    ui.values.txtLV,
+                           ui.trend.cmdRecord,  ui.trend.cmdPause,     panel.cmdCalibrate, panel.cmdRemoteControl,
+                           panel.cmdParameters, panel.cmdSetup,        panel.cmdMonitor,   panel.cmdReport,
+                           panel.cmdValveTest,  panel.cmdServiceReport};
     for (int point = 0; point < 2; ++point)
         for (int k = 0; k < 5; ++k)
             order << calibration.cmdCalib[size_t(2 * k + point)];

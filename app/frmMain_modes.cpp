@@ -21,9 +21,8 @@ void frmMain::lockOtherModes(QPushButton *running, bool locked)
         } else {
             // A mode of the control panel keeps its own button, whose caption
             // leads back out, and Report, which only reads a file.
-            for (QPushButton *button :
-                 {panel.cmdMonitor, panel.cmdCalibrate, panel.cmdParameters, panel.cmdRemoteControl, panel.cmdSetup,
-                  panel.cmdValveTest}) {
+            for (QPushButton *button : {panel.cmdMonitor, panel.cmdCalibrate, panel.cmdParameters,
+                                        panel.cmdRemoteControl, panel.cmdSetup, panel.cmdValveTest}) {
                 if (button != running)
                     button->setEnabled(enabled);
             }

@@ -23,10 +23,10 @@ namespace {
 // right, then the lower frames row by row, then "Scan".
 QList<QWidget *> readingOrder(const MainControls &ui)
 {
-    QList<QWidget *> order{ui.values.txtSP,          ui.values.txtPV,           ui.values.txtER,
-                           ui.values.txtLV,          ui.trend.cmdRecord,        ui.trend.cmdPause,
-                           ui.panel.cmdCalibrate,    ui.panel.cmdRemoteControl, ui.panel.cmdParameters,
-                           ui.panel.cmdSetup,        ui.panel.cmdMonitor,       ui.panel.cmdReport,
+    QList<QWidget *> order{ui.values.txtSP,       ui.values.txtPV,           ui.values.txtER,
+                           ui.values.txtLV,       ui.trend.cmdRecord,        ui.trend.cmdPause,
+                           ui.panel.cmdCalibrate, ui.panel.cmdRemoteControl, ui.panel.cmdParameters,
+                           ui.panel.cmdSetup,     ui.panel.cmdMonitor,       ui.panel.cmdReport,
                            ui.panel.cmdValveTest, ui.panel.cmdServiceReport};
     for (const int i : {0, 2, 4, 6, 8, 1, 3, 5, 7, 9})
         order << ui.calibration.cmdCalib[size_t(i)];
