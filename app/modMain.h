@@ -5,6 +5,7 @@
 #include "recording/RecordBuffer.h"
 
 #include <QString>
+#include <optional>
 
 struct modMain
 {
@@ -12,6 +13,10 @@ struct modMain
     ::ParameterSet ParameterSet;
     QString PendingUpload;
     bool UploadRequested = false;
+    // The block of the first successful read of this run from the controller
+    // with serial number AsFoundSerialNo: its parameters as found.
+    std::optional<::ParameterSet> AsFoundParameters;
+    QString AsFoundSerialNo;
 
     // Samples being recorded, and those of the record file read last.
     SampleBuffer RecordBuffer = makeSampleBuffer();

@@ -9,6 +9,10 @@ public:
     void messageBox(const QString &, const QString &, MessageIcon) override {}
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
     SaveChoice askToSave(const QString &, const QString &) override { return SaveChoice::Discard; }
+    int question(const QString &, const QString &, const QStringList &, int, int escapeButton) override
+    {
+        return escapeButton;
+    }
     std::optional<QString> openFileName() override { return std::nullopt; }
     std::optional<QString> saveFileName() override { return std::nullopt; }
 };

@@ -3,6 +3,7 @@
 // before unsaved work is lost, and the file dialog in open and save mode. The
 // program uses QtDialogs; tests script them.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -23,6 +24,11 @@ public:
     virtual QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) = 0;
     // Modal; asks what to do with unsaved work: Save, Discard or Cancel.
     virtual SaveChoice askToSave(const QString &text, const QString &title) = 0;
+    // Modal; a question with one button per caption, left to right. Returns
+    // the index of the button pressed: Enter presses `defaultButton`, Esc and
+    // the close box `escapeButton`.
+    virtual int question(const QString &text, const QString &title, const QStringList &buttons, int defaultButton,
+                         int escapeButton) = 0;
     // Modal; the chosen file name exactly as chosen, or nothing when cancelled.
     virtual std::optional<QString> openFileName() = 0;
     virtual std::optional<QString> saveFileName() = 0;

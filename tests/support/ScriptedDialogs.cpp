@@ -22,6 +22,13 @@ SaveChoice ScriptedDialogs::askToSave(const QString &text, const QString &title)
     return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.dequeue();
 }
 
+int ScriptedDialogs::question(const QString &text, const QString &title, const QStringList &buttons, int defaultButton,
+                              int escapeButton)
+{
+    questions.append({text, title, buttons, defaultButton, escapeButton});
+    return questionAnswers.isEmpty() ? escapeButton : questionAnswers.dequeue();
+}
+
 std::optional<QString> ScriptedDialogs::openFileName()
 {
     ++openDialogsShown;

@@ -1,6 +1,6 @@
 #pragma once
 // Dialogs for tests: every message box is recorded (text, title, icon) in
-// order; input boxes, save questions and file dialogs answer from queues,
+// order; input boxes, questions, save questions and file dialogs answer from queues,
 // and cancel when their queue is empty.
 #include "platform/Dialogs.h"
 
@@ -29,6 +29,15 @@ struct AskedToSave
     QString title;
 };
 
+struct AskedQuestion
+{
+    QString text;
+    QString title;
+    QStringList buttons;
+    int defaultButton = 0;
+    int escapeButton = 0;
+};
+
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -36,7 +45,9 @@ public:
     QList<AskedInput> inputsAsked;
     QQueue<std::optional<QString>> inputAnswers; // nullopt: Cancel
     QList<AskedToSave> saveQuestions;
-    QQueue<SaveChoice> saveChoices;             // empty: Cancel
+    QQueue<SaveChoice> saveChoices; // empty: Cancel
+    QList<AskedQuestion> questions;
+    QQueue<int> questionAnswers;                // empty: the escape button
     QQueue<std::optional<QString>> openAnswers; // nullopt: Cancel
     QQueue<std::optional<QString>> saveAnswers; // nullopt: Cancel
     int openDialogsShown = 0;
@@ -47,6 +58,8 @@ public:
     void messageBox(const QString &text, const QString &title, MessageIcon icon) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     SaveChoice askToSave(const QString &text, const QString &title) override;
+    int question(const QString &text, const QString &title, const QStringList &buttons, int defaultButton,
+                 int escapeButton) override;
     std::optional<QString> openFileName() override;
     std::optional<QString> saveFileName() override;
 };
