@@ -6,6 +6,7 @@
 #include "app/modMain.h"
 #include "platform/PortMap.h"
 #include "platform/QtSerialPortControl.h"
+#include "service/RemoteSetpoint.h"
 #include "service/frmCalOut.h"
 #include "sim/PtyServer.h"
 
@@ -70,6 +71,7 @@ private slots:
             click(tool.ui().dial.cmdUp);
         QCOMPARE(MainWindowFixture::remote(tool.window).RemoteSetpointText, QStringLiteral("0425"));
 
+        tool.dialogs.questionAnswers.enqueue(service::TakeOverStartButton); // no live PV: start at the dial
         click(tool.ui().panel.cmdRemoteControl);
         const ShownMessage on = message("Remote Control Mode ON", "Remote Control", MessageIcon::Information);
         QCOMPARE(tool.dialogs.messages, QList<ShownMessage>{on});
