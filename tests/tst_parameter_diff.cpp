@@ -121,14 +121,22 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("number with a tail") << "PulseDelay" << "2x" << true;
-        QTest::newRow("beyond a word") << "SPZero" << "32768" << true;
-        QTest::newRow("negative") << "LVSpan" << "-1" << true;
-        QTest::newRow("fail code 3") << "PVFail" << "3" << true;
-        QTest::newRow("short password") << "pswd" << "12" << true;
-        QTest::newRow("largest word") << "SPZero" << "32767" << false;
-        QTest::newRow("half rounds to even") << "PulseDelay" << "30.5" << false;
-        QTest::newRow("missing") << "SPZero" << "" << false;
+        QTest::newRow("number with a tail") << "PulseDelay"
+                                            << "2x" << true;
+        QTest::newRow("beyond a word") << "SPZero"
+                                       << "32768" << true;
+        QTest::newRow("negative") << "LVSpan"
+                                  << "-1" << true;
+        QTest::newRow("fail code 3") << "PVFail"
+                                     << "3" << true;
+        QTest::newRow("short password") << "pswd"
+                                        << "12" << true;
+        QTest::newRow("largest word") << "SPZero"
+                                      << "32767" << false;
+        QTest::newRow("half rounds to even") << "PulseDelay"
+                                             << "30.5" << false;
+        QTest::newRow("missing") << "SPZero"
+                                 << "" << false;
     }
     void uploadProblemNamesTheKeyAndTheValue()
     {
