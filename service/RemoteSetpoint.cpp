@@ -24,12 +24,13 @@ TakeOver takeOverStart(bool pvFresh, int16_t pvTenths, int16_t dialSetpoint)
     return {dialSetpoint, false, true};
 }
 
-QString takeOverQuestion(int16_t dialSetpoint)
+QString takeOverQuestion(int16_t dialSetpoint, const QString &starting)
 {
     return QStringLiteral("No live PV has arrived in the last second, so where the valve stands is not known.\n"
-                          "Remote control would start at the dial's setpoint of %1 % and drive the valve there.\n"
-                          "To hold the valve where it stands, cancel, press Scan, then Stop and Remote Control.")
-        .arg(num::fixed1(dialSetpoint / 10.0));
+                          "%1 would start at the dial's setpoint of %2 % and drive the valve there.\n"
+                          "To hold the valve where it stands, cancel, press Scan, then Stop, and start again "
+                          "within a second.")
+        .arg(starting, num::fixed1(dialSetpoint / 10.0));
 }
 
 QStringList takeOverButtons(int16_t dialSetpoint)

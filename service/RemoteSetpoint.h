@@ -29,9 +29,10 @@ struct TakeOver
 // valve: the operator is asked first.
 TakeOver takeOverStart(bool pvFresh, int16_t pvTenths, int16_t dialSetpoint);
 
-// The question asked before a take-over without a fresh PV, naming the
-// dial's value, and its two buttons: start there (0) or cancel (1).
-QString takeOverQuestion(int16_t dialSetpoint);
+// The question asked before a take-over without a fresh PV, naming what
+// starts ("Remote control", a valve test) and the dial's value, and its two
+// buttons: start there (0) or cancel (1).
+QString takeOverQuestion(int16_t dialSetpoint, const QString &starting = QStringLiteral("Remote control"));
 QStringList takeOverButtons(int16_t dialSetpoint);
 constexpr int TakeOverStartButton = 0;
 constexpr int TakeOverCancelButton = 1;

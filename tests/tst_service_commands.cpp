@@ -136,8 +136,9 @@ private slots:
         QCOMPARE(takeOverQuestion(375),
                  QStringLiteral("No live PV has arrived in the last second, so where the valve stands is not known.\n"
                                 "Remote control would start at the dial's setpoint of 37.5 % and drive the valve "
-                                "there.\nTo hold the valve where it stands, cancel, press Scan, then Stop and Remote "
-                                "Control."));
+                                "there.\nTo hold the valve where it stands, cancel, press Scan, then Stop, and start "
+                                "again within a second."));
+        QVERIFY(takeOverQuestion(0, QStringLiteral("The valve test")).contains(u"\nThe valve test would start at"));
         QCOMPARE(takeOverButtons(0), (QStringList{"Start at 0.0 %", "Cancel"}));
         QCOMPARE(takeOverButtons(1000)[TakeOverStartButton], QStringLiteral("Start at 100.0 %"));
     }
