@@ -58,11 +58,13 @@ void frmMain::cmdParameters_Click()
         });
         form.exec();
     }
-    if (m_link.connectionNumber() != connection || !m_link.isConnected())
-        return;
-
     if (data.PendingUpload.size() != params::UploadLength || !data.UploadRequested)
         return;
+    if (m_link.connectionNumber() != connection || !m_link.isConnected()) {
+        cdia.messageBox(QStringLiteral("The controller is not connected. Nothing was sent."), Title,
+                        MessageIcon::Exclamation);
+        return;
+    }
     const bool answered = SendAndWait(data.PendingUpload, UploadWaitMs);
     // An answer that came before a loss still counts.
     if (m_link.ReplyOk)

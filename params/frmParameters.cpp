@@ -120,7 +120,8 @@ void frmParameters::cmdModify_Click()
         p.pswd[size_t(i)] = uint8_t(password[i].unicode() - u'0');
     p.LevelSwOpt = optLS->isChecked() ? 1 : 0;
     p.PressureSwOpt = optPS->isChecked() ? 1 : 0;
-    if (!confirmWrite(p))
+    // The line may have died while the list was shown.
+    if (!confirmWrite(p) || writeBlocked())
         return;
 
     data.ParameterSet = p;

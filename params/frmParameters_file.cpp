@@ -118,7 +118,8 @@ void frmParameters::cmdUpdate_Click()
         if (choice == Keep)
             upload = params::WithCalibrationOf(data.ParameterSet, upload);
     }
-    if (!confirmWrite(upload))
+    // The line may have died while the questions were shown.
+    if (!confirmWrite(upload) || writeBlocked())
         return;
 
     data.ParameterSet = upload;

@@ -386,6 +386,30 @@ private slots:
         QCOMPARE(f->data.ParameterSet, sampleParameterSet());
     }
 
+    // The line dies while the list of changes is shown: OK then sends nothing.
+    void lossWhileTheListIsShown()
+    {
+        f->dialogs.questionAnswers.enqueue(Ok);
+        f->dialogs.onQuestion = [this](const AskedQuestion &) {
+            f->port.unplug();
+            QTRY_COMPARE(f->link().state(), SerialLink::State::Lost);
+        };
+        bool stillOpen = false;
+        whenOpen([&](frmParameters &form) {
+            form.txtPara[0]->setText(QStringLiteral("2"));
+            form.cmdModify->click();
+            stillOpen = form.isVisible() && form.txtPara[0]->text() == QStringLiteral("2.0");
+            form.cmdCancel->click();
+        });
+        click(f->ui().panel.cmdParameters);
+
+        QVERIFY(stillOpen);
+        QCOMPARE(f->dialogs.questions.size(), 1);
+        QCOMPARE(f->dialogs.messages, QList<ShownMessage>{NotConnected});
+        QCOMPARE(f->port.commands(), QList<QByteArray>{"?P"});
+        QCOMPARE(f->data.ParameterSet, sampleParameterSet());
+    }
+
     // --- Compare... ---
 
     void compareWithAFileListsTheFieldsThatDiffer()

@@ -26,6 +26,8 @@ int ScriptedDialogs::question(const QString &text, const QString &title, const Q
                               int escapeButton)
 {
     questions.append({text, title, buttons, defaultButton, escapeButton});
+    if (onQuestion)
+        onQuestion(questions.last());
     return questionAnswers.isEmpty() ? escapeButton : questionAnswers.dequeue();
 }
 

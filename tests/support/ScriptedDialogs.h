@@ -54,6 +54,8 @@ public:
     int saveDialogsShown = 0;
     // Runs while a message box is "open", e.g. to check what the window shows then.
     std::function<void(const ShownMessage &)> onMessage;
+    // Runs while a question is "open", before it is answered.
+    std::function<void(const AskedQuestion &)> onQuestion;
 
     void messageBox(const QString &text, const QString &title, MessageIcon icon) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
