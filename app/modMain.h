@@ -6,6 +6,7 @@
 #include "report/VisitLog.h"
 
 #include <QString>
+#include <optional>
 
 struct modMain
 {
@@ -13,6 +14,10 @@ struct modMain
     ::ParameterSet ParameterSet;
     QString PendingUpload;
     bool UploadRequested = false;
+    // The block of the first successful read of this run from the controller
+    // with serial number AsFoundSerialNo: its parameters as found.
+    std::optional<::ParameterSet> AsFoundParameters;
+    QString AsFoundSerialNo;
 
     // Samples being recorded, and those of the record file read last.
     SampleBuffer RecordBuffer = makeSampleBuffer();

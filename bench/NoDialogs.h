@@ -10,6 +10,10 @@ public:
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
     SaveChoice askToSave(const QString &, const QString &) override { return SaveChoice::Discard; }
     bool askToDiscard(const QString &, const QString &) override { return false; }
+    int question(const QString &, const QString &, const QStringList &, int, int escapeButton) override
+    {
+        return escapeButton;
+    }
 
 protected:
     std::optional<QString> showOpenDialog(const QString &) override { return std::nullopt; }

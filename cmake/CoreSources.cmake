@@ -30,6 +30,7 @@ set(VELMORA_CORE_SOURCES
   recording/TravelMeasurement.h
   params/ParameterChecks.cpp params/ParameterChecks.h
   params/ParameterCodec.cpp
+  params/ParameterDiff.cpp params/ParameterDiff.h
   params/ParameterFields.h
   params/ParameterFile.cpp params/ParameterFile.h
   params/ParameterSet.h

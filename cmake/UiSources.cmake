@@ -39,8 +39,10 @@ set(VELMORA_UI_SOURCES
   recording/frmMain_journal.cpp
   recording/frmMain_recording.cpp
 
+  params/frmCompare.cpp params/frmCompare.h
   params/frmMain_params.cpp
   params/frmParameters.cpp params/frmParameters.h
+  params/frmParameters_compare.cpp
   params/frmParameters_file.cpp
   params/frmParameters_layout.cpp
 

@@ -250,9 +250,8 @@ void SerialLink::onPortLost(quint64 session)
     RxBuffer.clear();
     m_outstanding.clear();
     DeviceFound = false;
-    // A wait in progress ends unanswered.
-    ReplyOk = false;
-    ReplyFail = false;
+    // A wait in progress ends at once; an "OK" or "FAIL" that came before
+    // the loss stays, so the sender can still tell what the controller said.
     WaitElapsed = true;
     tmrWait->setEnabled(false);
     m_holdOver = true;

@@ -57,7 +57,8 @@ public:
     // in first (for at most UnawaitedReplyMs), so that what arrives in the
     // wait is this command's own. Returns false, having sent nothing, while
     // another wait runs or while not connected; also false when the
-    // connection was lost during the wait (which then ends unanswered).
+    // connection was lost during the wait, which then ends at once with the
+    // flags as they stood: an answer that came before the loss still counts.
     bool SendAndWait(const QString &command, int waitMs);
     bool isWaiting() const { return m_waiting; }
     // Writes a command line without waiting and without touching the flags.

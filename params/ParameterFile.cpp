@@ -200,6 +200,48 @@ QString LoadProblem(const objlit::Value *parsed)
     return {};
 }
 
+namespace {
+
+// Takes a file's text for one block field into `set` when it fits: words
+// 0..32767, fail codes 0..2, other bytes 0..255, the password as four digits.
+bool takeFileValue(const FileField &f, const QString &text, ParameterSet &set)
+{
+    if (f.kind == FieldKind::Word) {
+        const auto value = wholeNumberIn(text, 0, 32767);
+        if (value)
+            set.*f.word = int16_t(*value);
+        return value.has_value();
+    }
+    if (f.kind == FieldKind::Byte) {
+        const bool failCode = f.byte == &ParameterSet::SPFail || f.byte == &ParameterSet::PVFail;
+        const auto code = wholeNumberIn(text, 0, failCode ? FailCodeCount - 1 : 255);
+        if (code)
+            set.*f.byte = uint8_t(*code);
+        return code.has_value();
+    }
+    if (f.kind == FieldKind::Password) {
+        if (text.size() != PasswordLength)
+            return false;
+        PasswordDigits digits{};
+        for (int i = 0; i < PasswordLength; ++i) {
+            const QChar c = text[i];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            digits[size_t(i)] = uint8_t(c.unicode() - u'0');
+        }
+        set.pswd = digits;
+        return true;
+    }
+    return false;
+}
+
+QString misfitText(const QString &key, const QString &value)
+{
+    return QStringLiteral("Its %1 value \"%2\" does not fit the controller.").arg(key, value);
+}
+
+} // namespace
+
 QStringList ApplyFileValues(const FileValueTexts &values, ParameterSet &set)
 {
     ParameterSet updated = set;
@@ -208,31 +250,45 @@ QStringList ApplyFileValues(const FileValueTexts &values, ParameterSet &set)
         if (!f.loaded || f.kind == FieldKind::Text)
             continue;
         const QString key = QLatin1String(f.key);
-        const QString text = values.value(key);
-        bool fits = false;
-        if (f.kind == FieldKind::Word) {
-            const auto value = wholeNumberIn(text, 0, 32767);
-            if ((fits = value.has_value()))
-                updated.*f.word = int16_t(*value);
-        } else if (f.kind == FieldKind::Byte) { // the fail codes
-            const auto code = wholeNumberIn(text, 0, FailCodeCount - 1);
-            if ((fits = code.has_value()))
-                updated.*f.byte = uint8_t(*code);
-        } else {
-            fits = text.size() == PasswordLength;
-            for (int i = 0; fits && i < PasswordLength; ++i) {
-                const QChar c = text[i];
-                fits = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                updated.pswd[size_t(i)] = uint8_t(c.unicode() - u'0');
-            }
-        }
-        if (!fits)
+        if (!takeFileValue(f, values.value(key), updated))
             misfits << key;
     }
 
     if (misfits.isEmpty())
         set = updated;
     return misfits;
+}
+
+QString UploadProblem(const FileValueTexts &values)
+{
+    ParameterSet scratch;
+    for (const FileField &f : FileFields) {
+        if (!f.loaded || f.kind == FieldKind::Text)
+            continue;
+        const QString key = QLatin1String(f.key);
+        const QString text = values.value(key);
+        if (!text.isEmpty() && !takeFileValue(f, text, scratch))
+            return misfitText(key, text);
+    }
+    return {};
+}
+
+std::optional<ParameterSet> ParameterSetOfFile(const objlit::Value &parsed, QString *problem)
+{
+    ParameterSet set;
+    for (const FileField &f : FileFields) {
+        if (f.kind == FieldKind::Text)
+            continue;
+        const QString key = QLatin1String(f.key);
+        const objlit::Value *value = parsed.property(key);
+        const QString text = value ? value->text().value_or(QString()) : QString();
+        if (takeFileValue(f, text, set))
+            continue;
+        if (problem)
+            *problem = value ? misfitText(key, text) : QStringLiteral("It has no %1 value.").arg(key);
+        return std::nullopt;
+    }
+    return set;
 }
 
 } // namespace params

@@ -68,4 +68,14 @@ using FileValueTexts = QHash<QString, QString>;
 // `set` stays untouched and the keys at fault are returned in file order.
 QStringList ApplyFileValues(const FileValueTexts &values, ParameterSet &set);
 
+// Why Load refuses texts that Upload would refuse, naming the first key at
+// fault and its value; empty when every text present fits. A missing key
+// reads as 0 in the window and is not refused here.
+QString UploadProblem(const FileValueTexts &values);
+
+// Every block field of a file's evaluated item, for comparing. Nothing, with
+// `problem` (if given) naming the first key at fault, when a key is missing
+// or its value does not fit its field.
+std::optional<ParameterSet> ParameterSetOfFile(const objlit::Value &parsed, QString *problem = nullptr);
+
 } // namespace params

@@ -11,6 +11,7 @@
 namespace {
 constexpr int ReadWaitMs = 300;
 constexpr int UploadWaitMs = 500;
+const QString Title = QStringLiteral("Settings");
 } // namespace
 
 void frmMain::cmdParameters_Click()
@@ -18,31 +19,64 @@ void frmMain::cmdParameters_Click()
     if (isWaiting())
         return;
 
-    // The dispatcher sets ParamsReceived only for a block it could decode.
+    // The dispatcher sets ParamsReceived only for a block it could decode; a
+    // block it refused is reported, not passed over in silence.
     ParamsReceived = false;
-    if (!SendAndWait(QLatin1String(command::Parameters), ReadWaitMs) || !ParamsReceived)
+    bool blockArrived = false;
+    const QMetaObject::Connection watch =
+        connect(&m_link, &SerialLink::parameterBlock, this, [&blockArrived] { blockArrived = true; });
+    const bool read = SendAndWait(QLatin1String(command::Parameters), ReadWaitMs);
+    disconnect(watch);
+    if (!read)
         return;
+    if (!ParamsReceived) {
+        if (blockArrived)
+            cdia.messageBox(QStringLiteral("The controller's parameters could not be read: invalid data."), Title,
+                            MessageIcon::Exclamation);
+        return;
+    }
+    // The first block read from a controller is what it was found with.
+    if (!data.AsFoundParameters || data.AsFoundSerialNo != data.SerialNo) {
+        data.AsFoundParameters = data.ParameterSet;
+        data.AsFoundSerialNo = data.SerialNo;
+    }
 
     data.UploadRequested = false;
     const int connection = m_link.connectionNumber();
     {
         frmParameters form(data, cdia, this);
+        // Edits of one controller's block are never written blind: not while
+        // the line is down, nor into whatever controller was plugged in
+        // while the window was open.
+        form.setWriteBlocker([this, connection] {
+            if (!m_link.isConnected())
+                return QStringLiteral("The controller is not connected. Nothing was sent.");
+            if (m_link.connectionNumber() != connection)
+                return QStringLiteral("The controller was connected again since its parameters were read. Nothing "
+                                      "was sent. Close this window and read the parameters again.");
+            return QString();
+        });
         form.exec();
     }
-    // Edits of one controller's block are not written into whatever
-    // controller was plugged in while the window was open.
-    if (m_link.connectionNumber() != connection)
-        return;
-
     if (data.PendingUpload.size() != params::UploadLength || !data.UploadRequested)
         return;
-    if (!SendAndWait(data.PendingUpload, UploadWaitMs))
+    if (m_link.connectionNumber() != connection || !m_link.isConnected()) {
+        cdia.messageBox(QStringLiteral("The controller is not connected. Nothing was sent."), Title,
+                        MessageIcon::Exclamation);
         return;
+    }
+    const bool answered = SendAndWait(data.PendingUpload, UploadWaitMs);
+    // An answer that came before a loss still counts; a write cut off before
+    // any answer goes into the visit record unanswered.
     data.Visits.parametersWritten(data.PendingUpload, data.ParameterSet,
                                   visit::answerOf(m_link.ReplyOk, m_link.ReplyFail));
-    const QString title = QStringLiteral("Settings");
     if (m_link.ReplyOk)
-        cdia.messageBox(QStringLiteral("Settings modified successfully"), title, MessageIcon::Information);
+        cdia.messageBox(QStringLiteral("Settings modified successfully"), Title, MessageIcon::Information);
     if (m_link.ReplyFail)
-        cdia.messageBox(QStringLiteral("Settings modification failed"), title, MessageIcon::Exclamation);
+        cdia.messageBox(QStringLiteral("Settings modification failed"), Title, MessageIcon::Exclamation);
+    if (!answered && !m_link.ReplyOk && !m_link.ReplyFail)
+        cdia.messageBox(QStringLiteral("The connection to the controller was lost before it answered. Whether the "
+                                       "settings were written is not known. Read the parameters again once the "
+                                       "controller is connected."),
+                        Title, MessageIcon::Exclamation);
 }

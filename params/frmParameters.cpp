@@ -4,6 +4,7 @@
 
 #include "app/modMain.h"
 #include "params/ParameterChecks.h"
+#include "params/ParameterDiff.h"
 #include "params/ParameterFields.h"
 #include "platform/Dialogs.h"
 
@@ -46,6 +47,7 @@ void frmParameters::connectHandlers()
     connect(cmdUpdate, &QPushButton::clicked, this, &frmParameters::cmdUpdate_Click);
     connect(cmdLoad, &QPushButton::clicked, this, &frmParameters::cmdLoad_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmParameters::cmdSave_Click);
+    connect(cmdCompare, &QPushButton::clicked, this, &frmParameters::cmdCompare_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmParameters::cmdModify_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmParameters::cmdCancel_Click);
 }
@@ -104,10 +106,11 @@ void frmParameters::cmdModify_Click()
         }
     }
 
-    if (failed)
+    if (failed || writeBlocked())
         return;
 
-    ParameterSet &p = data.ParameterSet;
+    // The edits go into a copy: a write the operator cancels changes nothing.
+    ParameterSet p = data.ParameterSet;
     for (int i = 0; i < params::BoxCount; ++i)
         p.*ParameterFields[i].field = ParaValue[i];
     p.SPFail = uint8_t(cmbSPFail->currentIndex());
@@ -117,10 +120,42 @@ void frmParameters::cmdModify_Click()
         p.pswd[size_t(i)] = uint8_t(password[i].unicode() - u'0');
     p.LevelSwOpt = optLS->isChecked() ? 1 : 0;
     p.PressureSwOpt = optPS->isChecked() ? 1 : 0;
+    // The line may have died while the list was shown.
+    if (!confirmWrite(p) || writeBlocked())
+        return;
 
+    data.ParameterSet = p;
     data.PendingUpload = params::BuildParameterUpload(p, false);
     data.UploadRequested = true;
     accept();
+}
+
+bool frmParameters::writeBlocked()
+{
+    const QString reason = m_writeBlocker ? m_writeBlocker() : QString();
+    if (reason.isEmpty())
+        return false;
+    cdia.messageBox(reason, QStringLiteral("Settings"), MessageIcon::Exclamation);
+    return true;
+}
+
+bool frmParameters::confirmWrite(const ParameterSet &upload)
+{
+    const QList<params::FieldDifference> changes = params::ParameterDiff(data.ParameterSet, upload);
+    if (changes.isEmpty()) {
+        cdia.messageBox(QStringLiteral("The settings are the same as in the controller. Nothing was sent."),
+                        QStringLiteral("Settings"), MessageIcon::Information);
+        return false;
+    }
+    QStringList lines;
+    for (const params::FieldDifference &change : changes)
+        lines << params::ChangeLine(change);
+    const QString text =
+        QStringLiteral("These settings will change in the controller:\n\n%1\n\nWrite them?").arg(lines.join(u'\n'));
+    enum { Write, Cancel };
+    return cdia.question(text, QStringLiteral("Settings"), {QStringLiteral("OK"), QStringLiteral("Cancel")}, Cancel,
+                         Cancel)
+        == Write;
 }
 
 void frmParameters::cmdCancel_Click()
@@ -140,4 +175,5 @@ void frmParameters::releaseFileReading()
     ParsedFile.reset();
     LastJsonText.clear();
     FileValues.clear();
+    FileSerialNo.clear();
 }

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class frmCompare;
 struct modMain;
 
 class frmParameters : public QDialog
@@ -36,6 +38,15 @@ public:
     void cmdSave_Click();
     void cmdLoad_Click();
     void cmdUpdate_Click();
+    // Shows side by side where two parameter sets differ: the controller's
+    // and a file's, the controller's as found and now, or two files'.
+    void cmdCompare_Click();
+
+    // Why a write cannot go to the controller whose parameters the window
+    // shows (it is not connected, or was reconnected since they were read);
+    // empty when it can. Without one every write may go.
+    using WriteBlocker = std::function<QString()>;
+    void setWriteBlocker(WriteBlocker blocker) { m_writeBlocker = std::move(blocker); }
 
     // The value of `eKey` (a key, or a path of keys joined by `eDlim`) in the
     // object text `eJsonString`, as text; empty when there is none. The text
@@ -68,6 +79,7 @@ public:
     QPushButton *cmdUpdate = nullptr; // "Upload"
     QPushButton *cmdLoad = nullptr;
     QPushButton *cmdSave = nullptr;
+    QPushButton *cmdCompare = nullptr; // "Compare..."
     QPushButton *cmdModify = nullptr;
     QPushButton *cmdCancel = nullptr;
 
@@ -77,6 +89,8 @@ public:
     std::array<int16_t, params::BoxCount> ParaValue{};
     QString FileText;
     params::FileValueTexts FileValues;
+    QString FileSerialNo; // the serial number the file Upload would send names
+    QPointer<frmCompare> CompareWindow;
     // The file-reading objects: made by the first JsonGet, released on close.
     std::unique_ptr<objlit::Evaluator> ScriptHost;
     std::optional<objlit::Value> ParsedFile;
@@ -86,8 +100,16 @@ private:
     void buildLayout();
     void connectHandlers();
     void releaseFileReading();
+    // Says why a write cannot go now; true when it cannot.
+    bool writeBlocked();
+    // Lists what `upload` would change in the controller and asks; says so
+    // when it changes nothing. True when the operator agrees to the write.
+    bool confirmWrite(const ParameterSet &upload);
+    // A parameter file chosen by the operator, as a whole set; its file name in `name`.
+    std::optional<ParameterSet> chooseFileToCompare(QString &name);
 
     modMain &data;
     Dialogs &cdia;
     QPointer<QWidget> m_previousDialogOwner;
+    WriteBlocker m_writeBlocker;
 };

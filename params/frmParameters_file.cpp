@@ -4,6 +4,7 @@
 #include "params/frmParameters.h"
 
 #include "app/modMain.h"
+#include "params/ParameterDiff.h"
 #include "params/ParameterFile.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNames.h"
@@ -60,6 +61,9 @@ void frmParameters::cmdLoad_Click()
         // JsonGet has evaluated this item, unless it was blank.
         const bool parsed = ParsedFile && LastJsonText == *item;
         reason = params::LoadProblem(parsed ? &*ParsedFile : nullptr);
+        // What Upload would refuse is refused now, before the window shows it.
+        if (reason.isEmpty())
+            reason = params::UploadProblem(values);
     }
     if (!reason.isEmpty()) {
         cdia.messageBox(QStringLiteral("\"%1\" cannot be loaded as a parameter file.\n%2").arg(*name, reason),
@@ -68,6 +72,7 @@ void frmParameters::cmdLoad_Click()
     }
     FileText = *item;
     FileValues = values;
+    FileSerialNo = JsonGet(QStringLiteral("SerialNo"), *item, QStringLiteral("."));
 
     // The boxes of the settings the file carries: tenths as "0.0", the rest whole.
     for (const params::FileField &f : params::FileFields) {
@@ -87,8 +92,11 @@ void frmParameters::cmdLoad_Click()
 
 void frmParameters::cmdUpdate_Click()
 {
+    if (writeBlocked())
+        return;
     // Values that do not fit their field never reach the controller.
-    const QStringList misfits = params::ApplyFileValues(FileValues, data.ParameterSet);
+    ParameterSet upload = data.ParameterSet;
+    const QStringList misfits = params::ApplyFileValues(FileValues, upload);
     if (!misfits.isEmpty()) {
         cdia.messageBox(QStringLiteral("The parameter file holds values that do not fit the controller: %1. "
                                        "Nothing was sent.")
@@ -96,7 +104,29 @@ void frmParameters::cmdUpdate_Click()
                         QStringLiteral("Settings"), MessageIcon::Exclamation);
         return;
     }
-    data.PendingUpload = params::BuildParameterUpload(data.ParameterSet, true);
+    // Settings may be cloned to another unit; its input calibration may not,
+    // unless the operator says so.
+    if (FileSerialNo != data.SerialNo) {
+        enum { Keep, Take, Cancel };
+        const int choice = cdia.question(
+            QStringLiteral("This file was saved from the controller with serial number \"%1\"; this controller's "
+                           "serial number is \"%2\".\n\nThe input calibration values (SPZero .. LVSpan) belong to "
+                           "each controller. Keep this controller's?")
+                .arg(FileSerialNo, data.SerialNo),
+            QStringLiteral("Settings"),
+            {QStringLiteral("Keep this controller's"), QStringLiteral("Take the file's"), QStringLiteral("Cancel")},
+            Keep, Cancel);
+        if (choice != Keep && choice != Take)
+            return;
+        if (choice == Keep)
+            upload = params::WithCalibrationOf(data.ParameterSet, upload);
+    }
+    // The line may have died while the questions were shown.
+    if (!confirmWrite(upload) || writeBlocked())
+        return;
+
+    data.ParameterSet = upload;
+    data.PendingUpload = params::BuildParameterUpload(upload, true);
     data.UploadRequested = true;
     accept();
 }

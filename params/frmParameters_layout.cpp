@@ -1,7 +1,7 @@
 // The layout of the parameter-list window: the frame "Settings" with the
 // seven settings and the password in two columns, "Fail Conditions" at the
 // top right, "Pressure Parameters" at the bottom left, the level and pressure
-// switch options beside it; the five buttons in a row below.
+// switch options beside it; the buttons in a row below.
 #include "params/frmParameters.h"
 
 #include "params/ParameterFields.h"
@@ -152,13 +152,14 @@ void frmParameters::buildLayout()
     cmdUpdate = button(QStringLiteral("Upload"), this);
     cmdLoad = button(QStringLiteral("Load"), this);
     cmdSave = button(QStringLiteral("Save"), this);
+    cmdCompare = button(QStringLiteral("Compare..."), this);
     cmdModify = button(QStringLiteral("Modify"), this);
     cmdCancel = button(QStringLiteral("Cancel"), this);
     cmdUpdate->setEnabled(false);
     // Enter in a box applies the edits; on a focused button it presses that one.
     cmdModify->setDefault(true);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {cmdUpdate, cmdLoad, cmdSave, cmdModify, cmdCancel})
+    for (QPushButton *b : {cmdUpdate, cmdLoad, cmdSave, cmdCompare, cmdModify, cmdCancel})
         buttons->addWidget(b);
 
     auto *window = new QVBoxLayout(this);
@@ -172,7 +173,8 @@ void frmParameters::buildLayout()
     order << txtPassWord << cmbSPFail << cmbPVFail;
     for (int i = params::SettingBoxCount; i < params::BoxCount; ++i)
         order << txtPara[i];
-    order << optLS << optLT << optPS << optPT << cmdUpdate << cmdLoad << cmdSave << cmdModify << cmdCancel;
+    order << optLS << optLT << optPS << optPT << cmdUpdate << cmdLoad << cmdSave << cmdCompare << cmdModify
+          << cmdCancel;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

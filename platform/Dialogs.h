@@ -3,6 +3,7 @@
 // before unsaved work is lost or a file is deleted, and the file dialog in
 // open and save mode. The program uses QtDialogs; tests script them.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -25,6 +26,11 @@ public:
     virtual SaveChoice askToSave(const QString &text, const QString &title) = 0;
     // Modal; Discard or Cancel; true only when the engineer chose Discard.
     virtual bool askToDiscard(const QString &text, const QString &title) = 0;
+    // Modal; a question with one button per caption, left to right. Returns
+    // the index of the button pressed: Enter presses `defaultButton`, Esc and
+    // the close box `escapeButton`.
+    virtual int question(const QString &text, const QString &title, const QStringList &buttons, int defaultButton,
+                         int escapeButton) = 0;
 
     // The file dialogs, modal. Each opens in the folder last used during this
     // run (the current folder at first); nothing is remembered between runs.

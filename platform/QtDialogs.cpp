@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 
 QtDialogs::QtDialogs()
@@ -52,6 +53,22 @@ bool QtDialogs::askToDiscard(const QString &text, const QString &title)
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Discard;
+}
+
+int QtDialogs::question(const QString &text, const QString &title, const QStringList &buttons, int defaultButton,
+                        int escapeButton)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner());
+    QList<QAbstractButton *> shown;
+    for (int i = 0; i < buttons.size(); ++i)
+        shown << box.addButton(buttons[i], i == escapeButton ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    if (defaultButton >= 0 && defaultButton < shown.size())
+        box.setDefaultButton(qobject_cast<QPushButton *>(shown[defaultButton]));
+    if (escapeButton >= 0 && escapeButton < shown.size())
+        box.setEscapeButton(shown[escapeButton]);
+    box.exec();
+    const qsizetype pressed = shown.indexOf(box.clickedButton());
+    return pressed < 0 ? escapeButton : int(pressed);
 }
 
 // No filter, no default extension and no title of our own: the name is used

@@ -15,6 +15,8 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     SaveChoice askToSave(const QString &text, const QString &title) override;
     bool askToDiscard(const QString &text, const QString &title) override;
+    int question(const QString &text, const QString &title, const QStringList &buttons, int defaultButton,
+                 int escapeButton) override;
 
 protected:
     std::optional<QString> showOpenDialog(const QString &folder) override;

@@ -4,6 +4,7 @@
 
 #include "app/modMain.h"
 #include "link/Commands.h"
+#include "platform/Dialogs.h"
 #include "platform/Timer.h"
 #include "service/DeviceAnswer.h"
 #include "service/RemoteSetpoint.h"
@@ -34,6 +35,19 @@ void frmMain::cmdRemoteControl_Click()
 
 void frmMain::enterRemoteControl()
 {
+    // Bumpless: the first setpoint holds the valve where it stands. Without a
+    // fresh PV nothing is sent until the operator agrees to the dial's value.
+    const service::TakeOver start =
+        service::takeOverStart(readings.Sampling.live().fresh(now()), readings.Live.pv.raw, remote.RemoteSetpoint);
+    if (start.askFirst
+        && cdia.question(service::takeOverQuestion(start.setpoint), RemoteControlCaption,
+                         service::takeOverButtons(start.setpoint), service::TakeOverCancelButton,
+                         service::TakeOverCancelButton)
+            != service::TakeOverStartButton)
+        return;
+    remote.RemoteSetpoint = start.setpoint;
+    UpdateDial();
+
     ui.panel.cmdRemoteControl->setText(ExitControlCaption);
     lockOtherModes(ui.panel.cmdRemoteControl, true);
     SendAndWait(QLatin1String(command::RemoteOn), service::AnswerWaitMs);

@@ -135,6 +135,7 @@ private slots:
         form->cmbSPFail->setCurrentIndex(0);
         form->optLT->setChecked(true);
         form->optPS->setChecked(true);
+        dialogs.questionAnswers.enqueue(0); // OK to the list of changes
         form->cmdModify->click();
 
         QCOMPARE(dialogs.messages, QList<ShownMessage>());
@@ -249,6 +250,7 @@ private slots:
         QVERIFY(form->isVisible());
 
         form->cmbSPFail->setCurrentIndex(1);
+        dialogs.questionAnswers.enqueue(0); // OK to the list of changes
         form->cmdModify->click();
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY(data.UploadRequested);
@@ -486,6 +488,8 @@ private slots:
         load(path("u.par"));
         form->txtPara[0]->setText(QStringLiteral("9.9"));
         form->txtPassWord->setText(QStringLiteral("0000"));
+        // The file names no serial number: take its calibration too, then OK.
+        dialogs.questionAnswers << 1 << 0;
         form->cmdUpdate->click();
 
         QVERIFY(dialogs.messages.isEmpty());
@@ -504,20 +508,33 @@ private slots:
         QCOMPARE(data.PendingUpload.left(3 + 2 * 14), QStringLiteral("*P22D01D90E3701CF0E0600A10F0F00"));
     }
 
+    // What Upload would refuse, Load refuses at once, naming the key and the
+    // value, and leaves the window as it was. A key the file lacks loads as 0
+    // and is refused by Upload.
     void uploadRefusesValuesThatDoNotFit_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("loadReason"); // empty: Load takes the file
         QTest::addColumn<QString>("named");
         // clang-format off
         QTest::newRow("word above 32767")
-            << QByteArray("\"{'ModelNo': 'DMK--0042', 'CoarseControlUp': 40000, 'pswd': '1234'}\"") << "CoarseControlUp";
-        QTest::newRow("three-digit password") << QByteArray("\"{'ModelNo': 'DMK--0042', 'pswd': '123'}\"") << "pswd";
-        QTest::newRow("password of letters") << QByteArray("\"{'ModelNo': 'DMK--0042', 'pswd': 'abcd'}\"") << "pswd";
+            << QByteArray("\"{'ModelNo': 'DMK--0042', 'CoarseControlUp': 40000, 'pswd': '1234'}\"")
+            << "Its CoarseControlUp value \"40000\" does not fit the controller." << "CoarseControlUp";
+        QTest::newRow("number with a tail")
+            << QByteArray("\"{'ModelNo': 'DMK--0042', 'PulseDelay': '2x', 'pswd': '1234'}\"")
+            << "Its PulseDelay value \"2x\" does not fit the controller." << "PulseDelay";
+        QTest::newRow("three-digit password") << QByteArray("\"{'ModelNo': 'DMK--0042', 'pswd': '123'}\"")
+            << "Its pswd value \"123\" does not fit the controller." << "pswd";
+        QTest::newRow("password of letters") << QByteArray("\"{'ModelNo': 'DMK--0042', 'pswd': 'abcd'}\"")
+            << "Its pswd value \"abcd\" does not fit the controller." << "pswd";
+        QTest::newRow("missing key") << QByteArray("\"{'ModelNo': 'DMK--0042', 'pswd': '1234', 'LVSpan': ''}\"")
+            << "" << "LVSpan";
         // clang-format on
     }
     void uploadRefusesValuesThatDoNotFit()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, loadReason);
         QFETCH(QString, named);
         QByteArray complete = bytes;
         // Every other key Upload reads, with a value that fits.
@@ -527,7 +544,20 @@ private slots:
         }
         writeFile(path("bad.par"), complete);
         open();
+        const QStringList before = boxTexts(*form);
         load(path("bad.par"));
+        if (!loadReason.isEmpty()) {
+            QCOMPARE(dialogs.messages,
+                     (QList<ShownMessage>{{QStringLiteral("\"%1\" cannot be loaded as a parameter file.\n%2")
+                                               .arg(path("bad.par"), loadReason),
+                                           QStringLiteral("Settings"), MessageIcon::Exclamation}}));
+            QCOMPARE(boxTexts(*form), before);
+            QCOMPARE(form->txtPassWord->text(), QStringLiteral("0429"));
+            QVERIFY(!form->cmdUpdate->isEnabled());
+            QVERIFY(form->FileValues.isEmpty());
+            return;
+        }
+        QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(form->cmdUpdate->isEnabled());
         form->cmdUpdate->click();
 
@@ -587,8 +617,11 @@ private slots:
             form->cmdCancel->click();
         else if (how == QLatin1String("close"))
             form->close();
-        else
+        else {
+            form->txtPara[0]->setText(QStringLiteral("2.5")); // a Modify that changes nothing stays open
+            dialogs.questionAnswers.enqueue(0);
             form->cmdModify->click();
+        }
         QVERIFY(!form->isVisible());
         QVERIFY(!form->ScriptHost);
         QVERIFY(!form->ParsedFile);

@@ -138,6 +138,10 @@ private slots:
         data.ParameterSet = sampleParameterSet();
         ScriptedDialogs dialogs;
         frmParameters form(data, dialogs);
+        // A Modify that changes nothing sends nothing: one setting changes,
+        // and its write is confirmed.
+        form.txtPara[1]->setText(QStringLiteral("2.0"));
+        dialogs.questionAnswers.enqueue(0);
         activate(form);
         const std::map<QString, QWidget *> targets{{QStringLiteral("txtPara0"), form.txtPara[0]},
                                                    {QStringLiteral("txtPassWord"), form.txtPassWord},

@@ -8,6 +8,7 @@
 #include "params/frmParameters.h"
 #include "platform/Timer.h"
 #include "recording/RecordFile.h"
+#include "service/RemoteSetpoint.h"
 #include "service/frmCalOut.h"
 
 #include <QApplication>
@@ -156,9 +157,10 @@ private slots:
             click(ui.panel.cmdMonitor);
         else if (mode == QLatin1String("calibrate"))
             click(ui.panel.cmdCalibrate);
-        else if (mode == QLatin1String("remote"))
+        else if (mode == QLatin1String("remote")) {
+            f.dialogs.questionAnswers.enqueue(service::TakeOverStartButton); // no live PV: start at the dial
             click(ui.panel.cmdRemoteControl);
-        else {
+        } else {
             f.dialogs.inputAnswers.enqueue(QStringLiteral("8261"));
             click(ui.panel.cmdSetup);
             QVERIFY(!ui.setup.FrameSetup->isHidden());
@@ -255,7 +257,12 @@ private slots:
         QVERIFY(usableWhileLost);
         QVERIFY(reconnected);
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"?P", "?"}));
-        QVERIFY(f.dialogs.messages.isEmpty());
+        // Modify says why nothing goes to the controller plugged in meanwhile.
+        QCOMPARE(f.dialogs.messages,
+                 (QList<ShownMessage>{{QStringLiteral("The controller was connected again since its parameters were "
+                                                      "read. Nothing was sent. Close this window and read the "
+                                                      "parameters again."),
+                                       QStringLiteral("Settings"), MessageIcon::Exclamation}}));
         QCOMPARE(f.data.ParameterSet, sampleParameterSet());
     }
 

@@ -84,18 +84,22 @@ private slots:
         f.reset();
     }
 
-    // No block within the wait, or one the decoder refuses: no window, no message.
+    // No block within the wait: no window, no message. A block the decoder
+    // refuses: no window, and the operator is told why.
     void noBlockOpensNothing_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("no answer") << QByteArray();
-        QTest::newRow("one digit short") << blockReply(SamplePayload).remove(5, 1);
-        QTest::newRow("word beyond 32767") << blockReply("0080" + SamplePayload.mid(4));
-        QTest::newRow("too late") << QByteArray("late");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("no answer") << QByteArray() << false;
+        QTest::newRow("one digit short") << blockReply(SamplePayload).remove(5, 1) << true;
+        QTest::newRow("word beyond 32767") << blockReply("0080" + SamplePayload.mid(4)) << true;
+        QTest::newRow("noise in the block") << blockReply(SamplePayload).replace(9, 1, "\x07") << true;
+        QTest::newRow("too late") << QByteArray("late") << false;
     }
     void noBlockOpensNothing()
     {
         QFETCH(QByteArray, reply);
+        QFETCH(bool, reported);
         if (reply == "late")
             f->port.answer("?P", blockReply(SamplePayload), 450);
         else if (!reply.isEmpty())
@@ -105,7 +109,11 @@ private slots:
 
         QVERIFY(!opened);
         QCOMPARE(f->port.commands(), QList<QByteArray>{"?P"});
-        QVERIFY(f->dialogs.messages.isEmpty());
+        const QList<ShownMessage> refused{
+            {QStringLiteral("The controller's parameters could not be read: invalid data."), QStringLiteral("Settings"),
+             MessageIcon::Exclamation}};
+        QCOMPARE(f->dialogs.messages, reported ? refused : QList<ShownMessage>());
+        QVERIFY(!f->data.AsFoundParameters);
         f->run(300);
         QVERIFY(!opened);
     }
@@ -156,11 +164,18 @@ private slots:
         QFETCH(QList<ShownMessage>, messages);
         f->port.answer("?P", blockReply(SamplePayload));
         answerUploads(replies, firstDelay);
-        whenOpen([](frmParameters &form) { form.cmdModify->click(); });
+        // A Modify that changes nothing sends nothing: one field changes.
+        f->dialogs.questionAnswers.enqueue(0); // OK to the list of changes
+        whenOpen([](frmParameters &form) {
+            form.txtPara[0]->setText(QStringLiteral("1.25")); // 12: 0C00 at offset 12
+            form.cmdModify->click();
+        });
         f->ui().panel.cmdParameters->click();
 
         QVERIFY(opened);
-        QCOMPARE(f->port.written(), "?P\r*P1" + SamplePayload + '\r');
+        QByteArray expected = SamplePayload;
+        expected.replace(2 * 12, 4, "0C00");
+        QCOMPARE(f->port.written(), "?P\r*P1" + expected + '\r');
         QCOMPARE(f->dialogs.messages, messages);
         QVERIFY(!f->link().isWaiting());
         f->run(firstDelay > 500 ? 400 : 50);
@@ -171,6 +186,7 @@ private slots:
     {
         f->port.answer("?P", blockReply(SamplePayload));
         answerUploads({"OK"});
+        f->dialogs.questionAnswers.enqueue(0); // OK to the list of changes
         whenOpen([](frmParameters &form) {
             form.txtPara[0]->setText(QStringLiteral("1.25")); // 12: 0C00 at offset 12
             form.txtPara[11]->setText(QStringLiteral("200")); // C800 at offset 56
@@ -221,6 +237,8 @@ private slots:
         f->port.answer("?P", blockReply(SamplePayload));
         answerUploads({"OK"});
         f->dialogs.openAnswers.enqueue(file);
+        // The file names no serial number: keep this controller's calibration, then OK.
+        f->dialogs.questionAnswers << 0 << 0;
         bool uploadEnabled = false;
         whenOpen([&](frmParameters &form) {
             form.cmdLoad->click();

@@ -4,6 +4,7 @@
 #include "TestHelpers.h"
 #include "platform/Shape.h"
 #include "platform/Timer.h"
+#include "service/RemoteSetpoint.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -30,6 +31,14 @@ bool othersUnlocked(const MainControls &ui)
 {
     return ui.panel.cmdCalibrate->isEnabled() && ui.panel.cmdParameters->isEnabled() && ui.panel.cmdMonitor->isEnabled()
         && ui.panel.cmdSetup->isEnabled() && ui.connection.FrameConnect->isEnabled();
+}
+
+// Without a fresh PV remote control asks first; these tests start at the
+// dial's value, as the operator may.
+void startAtTheDial(MainWindowFixture &f, int entries = 1)
+{
+    for (int i = 0; i < entries; ++i)
+        f.dialogs.questionAnswers.enqueue(service::TakeOverStartButton);
 }
 
 qsizetype setpointCommands(const MainWindowFixture &f)
@@ -84,6 +93,7 @@ private slots:
             pollingWhenReported = f.ui().timers.tmrRScan->isEnabled();
         };
 
+        startAtTheDial(f);
         click(f.ui().panel.cmdRemoteControl);
         QVERIFY(lockedBeforeSending);
         QCOMPARE(f.port.commands().mid(0, 2), (QList<QByteArray>{"%C0", "%R1"}));
@@ -119,6 +129,7 @@ private slots:
         f.port.answer("%R1", "OK\r");
         if (!c1Reply.isEmpty())
             f.port.answer("%C1", c1Reply);
+        startAtTheDial(f);
         click(f.ui().panel.cmdRemoteControl);
         QTRY_VERIFY(setpointCommands(f) >= 2);
         f.dialogs.messages.clear();
@@ -161,6 +172,7 @@ private slots:
             click(f.ui().panel.cmdRemoteControl);
             captionAfterPress = f.ui().panel.cmdRemoteControl->text();
         });
+        startAtTheDial(f);
         click(f.ui().panel.cmdRemoteControl);
         QCOMPARE(captionAfterPress, QStringLiteral("Exit Control"));
         QVERIFY(othersLocked(f.ui()));
@@ -247,6 +259,7 @@ private slots:
         for (int i = 0; i < ups; ++i)
             click(f.ui().dial.cmdUp);
         QTEST(f.ui().dial.txtRSP->text(), "shown");
+        startAtTheDial(f);
         click(f.ui().panel.cmdRemoteControl);
         QTRY_VERIFY(setpointCommands(f) >= 2);
         const QList<QByteArray> commands = f.port.commands();
@@ -262,6 +275,7 @@ private slots:
         f.port.answer("%R1", "OK\r");
         f.remote().RemoteSetpoint = 374;
         click(f.ui().dial.cmdUp);
+        startAtTheDial(f, 2);
         click(f.ui().panel.cmdRemoteControl);
         QTRY_VERIFY(setpointCommands(f) >= 1);
         click(f.ui().panel.cmdRemoteControl);

@@ -3,6 +3,7 @@
 // is written between a command and its answer.
 #include "MainWindowFixture.h"
 #include "TestHelpers.h"
+#include "service/RemoteSetpoint.h"
 #include "service/frmCalOut.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ private slots:
             if (command.startsWith("%RS") && ++setpoints == 3)
                 QTimer::singleShot(0, [&] { click(f.ui().panel.cmdRemoteControl); });
         };
+        f.dialogs.questionAnswers.enqueue(service::TakeOverStartButton); // no live PV: start at the dial
         click(f.ui().panel.cmdRemoteControl);
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{RemoteOn});
         QTRY_COMPARE(f.ui().panel.cmdRemoteControl->text(), QStringLiteral("Remote Control"));

@@ -105,6 +105,44 @@ private slots:
         QCOMPARE(int(steppedSetpoint(value, delta)), expected);
     }
 
+    // A take-over starts at a fresh PV; without one it asks, naming the dial.
+    void takeOverStartsAtAFreshPV_data()
+    {
+        QTest::addColumn<bool>("fresh");
+        QTest::addColumn<int>("pv");
+        QTest::addColumn<int>("dial");
+        QTest::addColumn<int>("setpoint");
+        QTest::addColumn<bool>("fromPV");
+        QTest::addColumn<bool>("askFirst");
+        QTest::newRow("fresh PV") << true << 542 << 0 << 542 << true << false;
+        QTest::newRow("fresh PV above the stroke") << true << 1012 << 300 << 1000 << true << false;
+        QTest::newRow("fresh PV at 0") << true << 0 << 700 << 0 << true << false;
+        QTest::newRow("fault reading") << true << -1 << 300 << 300 << false << true;
+        QTest::newRow("stale PV") << false << 542 << 375 << 375 << false << true;
+    }
+    void takeOverStartsAtAFreshPV()
+    {
+        QFETCH(bool, fresh);
+        QFETCH(int, pv);
+        QFETCH(int, dial);
+        const TakeOver start = takeOverStart(fresh, int16_t(pv), int16_t(dial));
+        QTEST(int(start.setpoint), "setpoint");
+        QTEST(start.fromPV, "fromPV");
+        QTEST(start.askFirst, "askFirst");
+    }
+
+    void takeOverQuestionNamesTheDial()
+    {
+        QCOMPARE(takeOverQuestion(375),
+                 QStringLiteral("No live PV has arrived in the last second, so where the valve stands is not known.\n"
+                                "Remote control would start at the dial's setpoint of 37.5 % and drive the valve "
+                                "there.\nTo hold the valve where it stands, cancel, press Scan, then Stop, and start "
+                                "again within a second."));
+        QVERIFY(takeOverQuestion(0, QStringLiteral("The valve test")).contains(u"\nThe valve test would start at"));
+        QCOMPARE(takeOverButtons(0), (QStringList{"Start at 0.0 %", "Cancel"}));
+        QCOMPARE(takeOverButtons(1000)[TakeOverStartButton], QStringLiteral("Start at 100.0 %"));
+    }
+
     void serviceCodeIsComparedWhole_data()
     {
         QTest::addColumn<QString>("typed");

@@ -6,6 +6,7 @@
 #include "app/modMain.h"
 #include "platform/PortMap.h"
 #include "platform/QtSerialPortControl.h"
+#include "service/RemoteSetpoint.h"
 #include "service/frmCalOut.h"
 #include "sim/PtyServer.h"
 
@@ -70,6 +71,7 @@ private slots:
             click(tool.ui().dial.cmdUp);
         QCOMPARE(MainWindowFixture::remote(tool.window).RemoteSetpointText, QStringLiteral("0425"));
 
+        tool.dialogs.questionAnswers.enqueue(service::TakeOverStartButton); // no live PV: start at the dial
         click(tool.ui().panel.cmdRemoteControl);
         const ShownMessage on = message("Remote Control Mode ON", "Remote Control", MessageIcon::Information);
         QCOMPARE(tool.dialogs.messages, QList<ShownMessage>{on});
@@ -94,6 +96,49 @@ private slots:
         click(tool.ui().connection.cmdRun);
         QVERIFY2(qAbs(tool.live().pv.raw - 425) <= 30, qPrintable(tool.live().pv.text));
         QCOMPARE(tool.live().sp.raw, int16_t(0));
+    }
+
+    // Remote control entered right after a scan holds the valve where it
+    // stands: the first setpoint is PV, not the dial's 0.0 %.
+    void remoteControlTakesOverAtPV()
+    {
+        // The valve stands at 54.2 % and hardly moves on its own signal.
+        ActuatorConfig config;
+        config.startPosition = 542;
+        config.signalSteps = {100};
+        config.upTravelMs = 100000000;
+        config.downTravelMs = 100000000;
+        PtyServer server(config);
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        Tool tool(server.devicePath());
+        QVERIFY(MainWindowFixture::link(tool.window).DeviceFound);
+        QCOMPARE(MainWindowFixture::remote(tool.window).RemoteSetpoint, int16_t(0));
+
+        click(tool.ui().connection.cmdRun);
+        QTRY_COMPARE(tool.live().pv.raw, int16_t(542));
+        click(tool.ui().connection.cmdRun);
+
+        // Every setpoint the controller works to from the moment it is remote.
+        QList<int> setpoints;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (server.model().remoteControl()
+                && (setpoints.isEmpty() || setpoints.last() != server.model().setpoint()))
+                setpoints << server.model().setpoint();
+        });
+        watch.start();
+        click(tool.ui().panel.cmdRemoteControl);
+        QVERIFY(tool.dialogs.questions.isEmpty());
+        QCOMPARE(tool.ui().dial.txtRSP->text(), QStringLiteral("54.2"));
+        QTRY_VERIFY(setpoints.contains(542));
+        QTest::qWait(500);
+        watch.stop();
+        // "%R1" starts from the controller's own signal (10.0 %) until the
+        // first "%RS" arrives; that one and every later one carry PV.
+        QCOMPARE(setpoints, (QList<int>{100, 542}));
+        QCOMPARE(server.model().pvReading(), 542);
+        click(tool.ui().panel.cmdRemoteControl);
     }
 
     void serialNumberWriteShowsInTheNextIdentification()

@@ -28,6 +28,15 @@ bool ScriptedDialogs::askToDiscard(const QString &text, const QString &title)
     return !discardAnswers.isEmpty() && discardAnswers.dequeue();
 }
 
+int ScriptedDialogs::question(const QString &text, const QString &title, const QStringList &buttons, int defaultButton,
+                              int escapeButton)
+{
+    questions.append({text, title, buttons, defaultButton, escapeButton});
+    if (onQuestion)
+        onQuestion(questions.last());
+    return questionAnswers.isEmpty() ? escapeButton : questionAnswers.dequeue();
+}
+
 std::optional<QString> ScriptedDialogs::showOpenDialog(const QString &folder)
 {
     ++openDialogsShown;

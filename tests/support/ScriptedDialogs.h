@@ -31,6 +31,15 @@ struct AskedToSave
     QString title;
 };
 
+struct AskedQuestion
+{
+    QString text;
+    QString title;
+    QStringList buttons;
+    int defaultButton = 0;
+    int escapeButton = 0;
+};
+
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -40,7 +49,9 @@ public:
     QList<AskedToSave> saveQuestions;
     QQueue<SaveChoice> saveChoices; // empty: Cancel
     QList<AskedToSave> discardQuestions;
-    QQueue<bool> discardAnswers;                // empty: Cancel (keep)
+    QQueue<bool> discardAnswers; // empty: Cancel (keep)
+    QList<AskedQuestion> questions;
+    QQueue<int> questionAnswers;                // empty: the escape button
     QQueue<std::optional<QString>> openAnswers; // nullopt: Cancel
     QQueue<std::optional<QString>> saveAnswers; // nullopt: Cancel
     int openDialogsShown = 0;
@@ -49,11 +60,15 @@ public:
     QStringList saveProposals; // what each save dialog proposed: folder and name
     // Runs while a message box is "open", e.g. to check what the window shows then.
     std::function<void(const ShownMessage &)> onMessage;
+    // Runs while a question is "open", before it is answered.
+    std::function<void(const AskedQuestion &)> onQuestion;
 
     void messageBox(const QString &text, const QString &title, MessageIcon icon) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     SaveChoice askToSave(const QString &text, const QString &title) override;
     bool askToDiscard(const QString &text, const QString &title) override;
+    int question(const QString &text, const QString &title, const QStringList &buttons, int defaultButton,
+                 int escapeButton) override;
 
 protected:
     std::optional<QString> showOpenDialog(const QString &folder) override;
