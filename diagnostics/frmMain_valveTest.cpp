@@ -12,7 +12,6 @@
 #include "service/DeviceAnswer.h"
 #include "service/RemoteSetpoint.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 
 class frmMain::ValveTestHost : public QObject, public valvetest::Host
@@ -104,10 +103,11 @@ void frmMain::cmdValveTest_Click()
     }
     if (!m_valveTestHost)
         m_valveTestHost = new ValveTestHost(*this);
+    // Asked like every other question before the valve moves: OK or Cancel,
+    // and Enter or Esc cancels.
     const auto confirm = [this](const QString &text, const QString &title) {
-        QWidget *owner = m_valveTest ? static_cast<QWidget *>(m_valveTest) : this;
-        return QMessageBox::question(owner, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-            == QMessageBox::Ok;
+        enum { Start, Cancel };
+        return cdia.question(text, title, {QStringLiteral("OK"), QStringLiteral("Cancel")}, Cancel, Cancel) == Start;
     };
     m_valveTest = new frmValveTest(*m_valveTestHost, cdia, confirm, this);
     m_valveTest->setAttribute(Qt::WA_DeleteOnClose);

@@ -221,6 +221,7 @@ void SerialLink::refuseLine(const QByteArray &line, const char *why)
         return;
     ++m_refusedLines;
     emit refusedLinesChanged(m_refusedLines);
+    emit lineRefused(line);
 }
 
 // An answer owed to a command written without a wait (a setpoint, an output

@@ -117,6 +117,7 @@ signals:
     void stateChanged(SerialLink::State state);
     // A line was refused while connected; `count` since start.
     void refusedLinesChanged(int count);
+    void lineRefused(const QByteArray &line);
     // A command written without a wait (a setpoint, an output step) was
     // answered "FAIL".
     void refused(const QByteArray &command);

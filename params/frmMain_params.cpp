@@ -23,10 +23,16 @@ void frmMain::cmdParameters_Click()
     // block it refused is reported, not passed over in silence.
     ParamsReceived = false;
     bool blockArrived = false;
-    const QMetaObject::Connection watch =
+    const QMetaObject::Connection watchTaken =
         connect(&m_link, &SerialLink::parameterBlock, this, [&blockArrived] { blockArrived = true; });
+    // A block garbled on the line is refused by the link before it is decoded.
+    const QMetaObject::Connection watchRefused =
+        connect(&m_link, &SerialLink::lineRefused, this, [&blockArrived](const QByteArray &line) {
+            blockArrived = blockArrived || line.startsWith(reply::Parameters);
+        });
     const bool read = SendAndWait(QLatin1String(command::Parameters), ReadWaitMs);
-    disconnect(watch);
+    disconnect(watchTaken);
+    disconnect(watchRefused);
     if (!read)
         return;
     if (!ParamsReceived) {

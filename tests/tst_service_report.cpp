@@ -128,6 +128,7 @@ class tst_ServiceReport : public QObject
             if (command.startsWith("*P1"))
                 f.port.deliver("OK\r", 20);
         };
+        f.dialogs.questionAnswers.enqueue(0); // OK to the list of changes
         QVERIFY(whenModal<frmParameters>([&] { click(f.ui().panel.cmdParameters); },
                                          [](frmParameters &form) {
                                              form.txtPara[0]->setText(QStringLiteral("2.5"));

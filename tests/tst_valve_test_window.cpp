@@ -6,6 +6,7 @@
 #include "diagnostics/frmValveTest.h"
 #include "link/Protocol.h"
 #include "recording/RecordFile.h"
+#include "service/RemoteSetpoint.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -91,6 +92,7 @@ private slots:
         f.port.answer("%C0", "OK\r");
         f.port.answer("%R1", "OK\r");
         f.port.answer("%C1", "OK\r");
+        f.dialogs.questionAnswers.enqueue(service::TakeOverStartButton); // no live PV: start at the dial
         click(f.ui().panel.cmdRemoteControl);
         QVERIFY(!valveTest->isEnabled());
         click(f.ui().panel.cmdRemoteControl);
