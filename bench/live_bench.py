@@ -65,9 +65,11 @@ class Sim:
         raise RuntimeError("velmora-sim reported no count: " + err)
 
 
-def start_receiver(kind, build, device, report, probe=False):
+def start_receiver(kind, build, device, report, probe=False, rate=0):
     if kind == "velmora":
         cmd = [os.path.join(build, "bench", "live-window"), device, report] + (["--probe"] if probe else [])
+    elif kind == "floor":
+        cmd = [os.path.join(build, "bench", "floor"), str(rate)]
     else:
         cmd = ["/usr/bin/python3", os.path.join(HERE, "reference_plot.py"), device]
     env = dict(os.environ, QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1")
@@ -84,16 +86,18 @@ def stop(proc):
 
 
 def measure(kind, build, rate, seconds, settle):
-    sim = Sim(build, rate)
+    # The floor reads no port: its records are its own timer's.
+    sim = Sim(build, rate) if kind != "floor" else None
     with tempfile.NamedTemporaryFile(suffix=".txt") as report:
-        proc = start_receiver(kind, build, sim.device, report.name)
+        proc = start_receiver(kind, build, sim.device if sim else "", report.name, rate=rate)
         time.sleep(settle)
         c0, t0, w0 = cpu_seconds(proc.pid), cpu_ticks_seconds(proc.pid), time.monotonic()
         time.sleep(seconds)
         c1, t1, w1 = cpu_seconds(proc.pid), cpu_ticks_seconds(proc.pid), time.monotonic()
         rss = rss_mb(proc.pid)
         stop(proc)
-    sim.stop()
+    if sim:
+        sim.stop()
     return {"cpu": 100 * (c1 - c0) / (w1 - w0), "ticks": 100 * (t1 - t0) / (w1 - w0), "rss": rss}
 
 
@@ -148,7 +152,7 @@ def main():
     print(f"{'records/s':>9}  {'receiver':<10} {'CPU % of a core':>16} {'(stat ticks)':>13} {'RSS MB':>7}")
     ratios = []
     for rate in rates:
-        runs = {"velmora": [], "reference": []}
+        runs = {"velmora": [], "floor": [], "reference": []}
         for _ in range(args.repeat):
             for kind in runs:
                 runs[kind].append(measure(kind, args.build, rate, args.seconds, settle=3))
@@ -158,7 +162,9 @@ def main():
             print(f"{rate:>9}  {kind:<10} {m['cpu']:>16.3f} {m['ticks']:>13.2f} {m['rss']:>7.1f}", flush=True)
         ratio = med["reference"]["cpu"] / max(med["velmora"]["cpu"], 1e-9)
         ratios.append(ratio)
-        print(f"{rate:>9}  {'ratio':<10} {ratio:>15.1f}x", flush=True)
+        over_floor = med["velmora"]["cpu"] / max(med["floor"]["cpu"], 1e-9)
+        print(f"{rate:>9}  {'script / velmora':<10} {ratio:>9.1f}x", flush=True)
+        print(f"{rate:>9}  {'velmora / floor':<10} {over_floor:>10.2f}x", flush=True)
 
     f = flood(args.build, args.flood_rate, args.flood_seconds, settle=2)
     lost = f["sent"] - f["handled"]

@@ -169,8 +169,10 @@ void SerialLink::cm_OnComm()
 
 void SerialLink::dispatchLine(const QByteArray &line)
 {
+    // The lamp goes dark 50 ms after the last line: a steady stream keeps it
+    // lit instead of flickering it (and repainting it) for every line.
     emit receiveLamp(true);
-    tmrRx->setEnabled(true);
+    tmrRx->restart();
     LINK_TRACE << "received " << linktrace::quoted(line);
 
     const protocol::ReplyVerdict verdict = protocol::checkReply(line, m_outstanding, now());

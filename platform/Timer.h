@@ -16,6 +16,8 @@ public:
     void setInterval(int ms);
     bool isEnabled() const { return m_timer.isActive(); }
     void setEnabled(bool enabled);
+    // Enables the timer with its count started afresh, as if it had been off.
+    void restart() { m_timer.start(); }
 
 signals:
     void tick();
