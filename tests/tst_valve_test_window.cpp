@@ -5,6 +5,7 @@
 #include "TestHelpers.h"
 #include "diagnostics/frmValveTest.h"
 #include "link/Protocol.h"
+#include "platform/Timer.h"
 #include "recording/RecordFile.h"
 #include "service/RemoteSetpoint.h"
 
@@ -49,6 +50,9 @@ struct ValveTestFixture : MainWindowFixture
         click(ui().panel.cmdValveTest);
         test = window->valveTestWindow();
         QVERIFY(test);
+        // Only tick() steps the test, so a busy machine's late timer adds no
+        // sample of its own.
+        QObject::disconnect(ui().timers.tmrSample, nullptr, test.data(), nullptr);
         test->setConfirm([this](const QString &text, const QString &title) {
             questions << title + QStringLiteral(": ") + text;
             return answerOk;
