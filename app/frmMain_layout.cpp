@@ -161,6 +161,13 @@ QLayout *buildValueColumn(ValuesFrame &ui, QWidget *parent)
     ui.txtPV = valueBox(QStringLiteral("PV"), QColor(128, 255, 128), parent);
     ui.txtER = valueBox(QStringLiteral("Error"), QColor(255, 192, 192), parent);
     ui.txtLV = valueBox(QStringLiteral("Level"), QColor(192, 192, 0), parent);
+    // What each box holds, in which unit and over which range.
+    ui.txtSP->setToolTip(QStringLiteral("Setpoint: the 4-20 mA input, or the remote setpoint in remote control; "
+                                        "% of stroke, 0.0 to 100.0"));
+    ui.txtPV->setToolTip(QStringLiteral("Process value: the valve's position from its feedback; % of stroke, "
+                                        "0.0 to 100.0"));
+    ui.txtER->setToolTip(QStringLiteral("Error: setpoint minus process value; % of stroke, -100.0 to 100.0"));
+    ui.txtLV->setToolTip(QStringLiteral("Oil level in the tank; %, 0.0 (empty) to 100.0 (full)"));
     auto *valuesFrame = sunkenPanel(parent);
     auto *values = new QGridLayout(valuesFrame);
     values->setContentsMargins(8, 4, 8, 4);
