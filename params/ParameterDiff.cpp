@@ -9,33 +9,27 @@ namespace params {
 
 namespace {
 
+// Labels of the fields the window shows in no box; a box takes its label's
+// caption, and its unit from the field table.
 struct Presentation
 {
     const char *key;
-    const char *label; // for fields without a box; a box takes its label's caption
-    const char *unit;
+    const char *label;
 };
 
 // clang-format off
 constexpr Presentation Presentations[] = {
-    {"SPZero", "SP Zero", ""},           {"SPSpan", "SP Span", ""},
-    {"PVZero", "PV Zero", ""},           {"PVSpan", "PV Span", ""},
-    {"LVZero", "Level Zero", ""},        {"LVSpan", "Level Span", ""},
-    {"CoarseControlUp", nullptr, "%"},   {"CoarseControlDn", nullptr, "%"},
-    {"FineControlUp", nullptr, "%"},     {"FineControlDn", nullptr, "%"},
-    {"OilLevelAlarm", nullptr, "%"},     {"AlarmHysteresis", nullptr, "%"},
-    {"PulseDelay", nullptr, "x10 ms"},
-    {"SPFail", "SP Fail", ""},           {"PVFail", "PV Fail", ""},
-    {"pswd", "Password", ""},
-    {"CoutZero", "Output Zero", ""},     {"CoutSpan", "Output Span", ""},
-    {"Cout25", "Output 25 %", ""},       {"Cout50", "Output 50 %", ""},
-    {"Cout75", "Output 75 %", ""},
-    {"PRZero", "Pressure Zero", ""},     {"PRSpan", "Pressure Span", ""},
-    {"LevelSwOpt", "Level Switch Option", ""},
-    {"PressureSwOpt", "Pressure Switch Option", ""},
-    {"PressureValueLow", nullptr, "bar"},  {"PressureValueHigh", nullptr, "bar"},
-    {"PressureLow", nullptr, "bar"},       {"PressurePumpOn", nullptr, "bar"},
-    {"PressurePumpOff", nullptr, "bar"},
+    {"SPZero", "SP Zero"},           {"SPSpan", "SP Span"},
+    {"PVZero", "PV Zero"},           {"PVSpan", "PV Span"},
+    {"LVZero", "Level Zero"},        {"LVSpan", "Level Span"},
+    {"SPFail", "SP Fail"},           {"PVFail", "PV Fail"},
+    {"pswd", "Password"},
+    {"CoutZero", "Output Zero"},     {"CoutSpan", "Output Span"},
+    {"Cout25", "Output 25 %"},       {"Cout50", "Output 50 %"},
+    {"Cout75", "Output 75 %"},
+    {"PRZero", "Pressure Zero"},     {"PRSpan", "Pressure Span"},
+    {"LevelSwOpt", "Level Switch Option"},
+    {"PressureSwOpt", "Pressure Switch Option"},
 };
 // clang-format on
 
@@ -113,8 +107,7 @@ QList<FieldDifference> CompareParameters(const ParameterSet &before, const Param
     for (const FileField &f : FileFields) {
         if (f.kind == FieldKind::Text)
             continue;
-        const Presentation *p = presentationOf(f);
-        rows.append({QLatin1String(f.key), labelOf(f), QLatin1String(p ? p->unit : ""), shownValue(f, before),
+        rows.append({QLatin1String(f.key), labelOf(f), QLatin1String(f.box.unit), shownValue(f, before),
                      shownValue(f, after), !sameValue(f, before, after)});
     }
     return rows;

@@ -40,6 +40,7 @@ struct Box
     bool tenths = false; // shown divided by 10 ("0.0"), else plain ("0")
     int16_t min = 0;     // allowed stored range, inclusive
     int16_t max = 0;
+    const char *unit = ""; // as the window shows the value: "%", "bar", "x10 ms"
 };
 
 struct FileField
@@ -89,13 +90,13 @@ inline constexpr auto FileFields = std::to_array<FileField>({
     fields::word("PVSpan", 6, &ParameterSet::PVSpan, fields::Loaded),
     fields::word("LVZero", 8, &ParameterSet::LVZero, fields::Loaded),
     fields::word("LVSpan", 10, &ParameterSet::LVSpan, fields::Loaded),
-    fields::word("CoarseControlUp", 12, &ParameterSet::CoarseControlUp, fields::Loaded, {0, "Coarse Control Up:", fields::Tenths, 1, 200}),
-    fields::word("CoarseControlDn", 24, &ParameterSet::CoarseControlDn, fields::Loaded, {1, "Coarse Control Down:", fields::Tenths, 1, 200}),
-    fields::word("FineControlUp", 14, &ParameterSet::FineControlUp, fields::Loaded, {2, "Fine Control Up:", fields::Tenths, 1, 100}),
-    fields::word("FineControlDn", 26, &ParameterSet::FineControlDn, fields::Loaded, {3, "Fine Control Down:", fields::Tenths, 1, 100}),
-    fields::word("OilLevelAlarm", 16, &ParameterSet::OilLevelAlarm, fields::Loaded, {4, "Oil Level Alarm:", fields::Tenths, 1, 1000}),
-    fields::word("AlarmHysteresis", 18, &ParameterSet::AlarmHysteresis, fields::Loaded, {5, "Alarm Hysteresis:", fields::Tenths, 1, 900}),
-    fields::word("PulseDelay", 28, &ParameterSet::PulseDelay, fields::Loaded, {6, "Pulse Delay:", fields::Whole, 5, 175}),
+    fields::word("CoarseControlUp", 12, &ParameterSet::CoarseControlUp, fields::Loaded, {0, "Coarse Control Up:", fields::Tenths, 1, 200, "%"}),
+    fields::word("CoarseControlDn", 24, &ParameterSet::CoarseControlDn, fields::Loaded, {1, "Coarse Control Down:", fields::Tenths, 1, 200, "%"}),
+    fields::word("FineControlUp", 14, &ParameterSet::FineControlUp, fields::Loaded, {2, "Fine Control Up:", fields::Tenths, 1, 100, "%"}),
+    fields::word("FineControlDn", 26, &ParameterSet::FineControlDn, fields::Loaded, {3, "Fine Control Down:", fields::Tenths, 1, 100, "%"}),
+    fields::word("OilLevelAlarm", 16, &ParameterSet::OilLevelAlarm, fields::Loaded, {4, "Oil Level Alarm:", fields::Tenths, 1, 1000, "%"}),
+    fields::word("AlarmHysteresis", 18, &ParameterSet::AlarmHysteresis, fields::Loaded, {5, "Alarm Hysteresis:", fields::Tenths, 1, 900, "%"}),
+    fields::word("PulseDelay", 28, &ParameterSet::PulseDelay, fields::Loaded, {6, "Pulse Delay:", fields::Whole, 5, 175, "x10 ms"}),
     fields::byte("SPFail", 30, &ParameterSet::SPFail, fields::Loaded),
     fields::byte("PVFail", 31, &ParameterSet::PVFail, fields::Loaded),
     fields::password("pswd", 20),
@@ -108,11 +109,11 @@ inline constexpr auto FileFields = std::to_array<FileField>({
     fields::word("PRSpan", 44, &ParameterSet::PRSpan),
     fields::byte("LevelSwOpt", 46, &ParameterSet::LevelSwOpt),
     fields::byte("PressureSwOpt", 47, &ParameterSet::PressureSwOpt),
-    fields::word("PressureValueLow", 48, &ParameterSet::PressureValueLow, fields::NotLoaded, {7, "Pressure @4mA:", fields::Whole, 0, 50}),
-    fields::word("PressureValueHigh", 50, &ParameterSet::PressureValueHigh, fields::NotLoaded, {8, "Pressure @20mA:", fields::Whole, 10, 200}),
-    fields::word("PressureLow", 52, &ParameterSet::PressureLow, fields::NotLoaded, {9, "Pressure Low :", fields::Whole, 1, 50}),
-    fields::word("PressurePumpOn", 54, &ParameterSet::PressurePumpOn, fields::NotLoaded, {10, "Pressure Pump ON:", fields::Whole, 1, 100}),
-    fields::word("PressurePumpOff", 56, &ParameterSet::PressurePumpOff, fields::NotLoaded, {11, "Pressure Pump OFF:", fields::Whole, 1, 200}),
+    fields::word("PressureValueLow", 48, &ParameterSet::PressureValueLow, fields::NotLoaded, {7, "Pressure @4mA:", fields::Whole, 0, 50, "bar"}),
+    fields::word("PressureValueHigh", 50, &ParameterSet::PressureValueHigh, fields::NotLoaded, {8, "Pressure @20mA:", fields::Whole, 10, 200, "bar"}),
+    fields::word("PressureLow", 52, &ParameterSet::PressureLow, fields::NotLoaded, {9, "Pressure Low :", fields::Whole, 1, 50, "bar"}),
+    fields::word("PressurePumpOn", 54, &ParameterSet::PressurePumpOn, fields::NotLoaded, {10, "Pressure Pump ON:", fields::Whole, 1, 100, "bar"}),
+    fields::word("PressurePumpOff", 56, &ParameterSet::PressurePumpOff, fields::NotLoaded, {11, "Pressure Pump OFF:", fields::Whole, 1, 200, "bar"}),
 });
 // clang-format on
 
