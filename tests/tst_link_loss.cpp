@@ -179,6 +179,19 @@ private slots:
         QVERIFY(f.port.writes().isEmpty());
     }
 
+    // An answer that came before the loss still counts, beside the loss.
+    void anAnswerBeforeTheLossStillCounts()
+    {
+        MainWindowFixture f;
+        f.startWithDevice();
+        f.port.answer("#A", "OK\r", 10);
+        QTimer::singleShot(80, [&] { f.port.unplug(); });
+        const SerialLink::Reply answered = f.window->SendAndWait(QStringLiteral("#A"), 2000);
+        QVERIFY(answered.lost);
+        QVERIFY(!answered.completed);
+        QCOMPARE(answered.answer, reply::Answer::Ok);
+    }
+
     // A wait in progress ends unanswered at once, and nothing is reported.
     void aWaitInProgressEndsUnanswered()
     {
@@ -188,7 +201,10 @@ private slots:
         QTimer::singleShot(50, [&] { f.port.unplug(); });
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!f.window->SendAndWait(QStringLiteral("#A"), 2000).completed);
+        const SerialLink::Reply cutOff = f.window->SendAndWait(QStringLiteral("#A"), 2000);
+        QVERIFY(!cutOff.completed);
+        QVERIFY(cutOff.lost);
+        QCOMPARE(cutOff.answer, reply::Answer::None);
         QVERIFY(clock.elapsed() < 1900);
         QVERIFY(!f.linkInside().ReplyOk && !f.linkInside().ReplyFail);
         QVERIFY(!f.link().isWaiting());

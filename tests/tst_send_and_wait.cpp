@@ -37,7 +37,11 @@ private slots:
                 for (int i = 0; i < replies.size(); ++i)
                     f.port.deliver(replies[i], delays[i]);
         };
-        QVERIFY(f.window->SendAndWait(QStringLiteral("#A"), 200).completed);
+        const SerialLink::Reply reply = f.window->SendAndWait(QStringLiteral("#A"), 200);
+        QVERIFY(reply.completed);
+        QVERIFY(!reply.lost);
+        QTEST(reply.ok(), "ok");
+        QTEST(reply.fail(), "fail");
         QCOMPARE(f.port.written(), QByteArray("#A\r"));
         QCOMPARE(f.linkInside().TxCommand, QStringLiteral("#A\r"));
         QTEST(f.linkInside().ReplyOk, "ok");
@@ -70,6 +74,22 @@ private slots:
         QVERIFY(!innerStarted);
         QCOMPARE(f.port.written(), QByteArray("#A\r"));
         QCOMPARE(f.linkInside().tmrWait->interval(), 50);
+    }
+
+    // A wait refused (another one runs) sends nothing and answers nothing,
+    // whatever an earlier wait was told.
+    void aRefusedWaitReturnsNoAnswer()
+    {
+        MainWindowFixture f;
+        f.startWithDevice();
+        f.port.answer("#A", "OK\r", 10);
+        SerialLink::Reply inner{reply::Answer::Ok, true, true};
+        QTimer::singleShot(50, [&] { inner = f.window->SendAndWait(QStringLiteral("#J"), 300); });
+        QVERIFY(f.window->SendAndWait(QStringLiteral("#A"), 200).ok());
+        QCOMPARE(inner.answer, reply::Answer::None);
+        QVERIFY(!inner.completed);
+        QVERIFY(!inner.lost);
+        QCOMPARE(f.port.written(), QByteArray("#A\r"));
     }
 
     void writeLineTouchesNoFlags()
