@@ -42,8 +42,8 @@ public:
 
     // --- link/: the serial link, what arrives on it, scanning and monitoring ---
     void Connect() { m_link.Connect(); }
-    // See SerialLink::SendAndWait: the whole wait, the reply flags on the link.
-    bool SendAndWait(const QString &command, int waitMs) { return m_link.SendAndWait(command, waitMs); }
+    // See SerialLink::SendAndWait: the whole wait, then what the controller answered.
+    SerialLink::Reply SendAndWait(const QString &command, int waitMs) { return m_link.SendAndWait(command, waitMs); }
     void cmdRun_Click();
     void cmdMonitor_Click();
     void tmrScan_Timer();

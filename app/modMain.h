@@ -30,9 +30,6 @@ struct modMain
     QString SerialNo;
     QString VersionNo;
 
-    // Which output the output calibration window works on.
-    bool FeedbackMode = false;
-
     // What this run's service visits did, for the service report.
     visit::VisitLog Visits;
 };

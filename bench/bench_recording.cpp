@@ -7,6 +7,7 @@
 // VELMORA_RECORD_FILE=<path> keeps the benchmark's record file there, so that
 // scripts/bench-record-file can time other readers on the very same file.
 #include "BenchWindow.h"
+#include "HistoryFixture.h"
 #include "app/modMain.h"
 #include "platform/PictureBox.h"
 #include "recording/JournalFile.h"
@@ -166,7 +167,8 @@ void BM_OpenReportWindow(benchmark::State &state)
         std::copy(read->begin(), read->end(), data.ReportBuffer.begin());
         data.ReportCount = int32_t(read->size());
         NoDialogs dialogs;
-        auto *window = new frmHistory(data, dialogs);
+        auto *window = new frmHistory(dialogs);
+        window->setRecord({data.ReportBuffer.data(), size_t(data.ReportCount)}, data.SerialNo);
         window->Form_Load();
         window->show();
         const QPixmap painted = window->grab();
@@ -187,11 +189,12 @@ void BM_PaintReportChart(benchmark::State &state)
     std::copy(samples().begin(), samples().end(), data.ReportBuffer.begin());
     data.ReportCount = RecordCapacity;
     NoDialogs dialogs;
-    frmHistory window(data, dialogs);
+    frmHistory window(dialogs);
+    window.setRecord({data.ReportBuffer.data(), size_t(data.ReportCount)}, data.SerialNo);
     window.Form_Load();
     window.show();
     for (auto _ : state) {
-        const QPixmap painted = window.pic->grab();
+        const QPixmap painted = HistoryFixture::ui(window).pic->grab();
         benchmark::DoNotOptimize(painted.cacheKey());
     }
 }
@@ -204,14 +207,15 @@ void BM_ScrollReportChart(benchmark::State &state)
     std::copy(samples().begin(), samples().end(), data.ReportBuffer.begin());
     data.ReportCount = RecordCapacity;
     NoDialogs dialogs;
-    frmHistory window(data, dialogs);
+    frmHistory window(dialogs);
+    window.setRecord({data.ReportBuffer.data(), size_t(data.ReportCount)}, data.SerialNo);
     window.Form_Load();
     window.show();
     int page = 0;
     for (auto _ : state) {
         page = (page + 1) % 7;
-        window.hsbChart->setValue(page * 10000);
-        const QPixmap painted = window.pic->grab();
+        HistoryFixture::ui(window).hsbChart->setValue(page * 10000);
+        const QPixmap painted = HistoryFixture::ui(window).pic->grab();
         benchmark::DoNotOptimize(painted.cacheKey());
     }
 }

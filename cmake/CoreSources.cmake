@@ -2,6 +2,7 @@
 # actuator geometry, step analysis and numbers. Standard library and Qt Core
 # only; cmake/CheckLayerIncludes.cmake keeps it that way.
 set(VELMORA_CORE_SOURCES
+  link/Answer.h
   link/Commands.h
   link/LiveValues.h
   link/OutstandingCommands.cpp link/OutstandingCommands.h

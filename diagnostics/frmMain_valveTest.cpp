@@ -39,10 +39,11 @@ public:
     valvetest::Answer enterRemoteControl() override
     {
         w.SendAndWait(QLatin1String(command::RemoteOn), service::AnswerWaitMs);
-        // Only the answer to "%R1" counts: its wait clears the flags again.
-        if (!w.SendAndWait(QLatin1String(command::RemoteStart), service::AnswerWaitMs))
+        // Only the answer to "%R1" counts.
+        const SerialLink::Reply started = w.SendAndWait(QLatin1String(command::RemoteStart), service::AnswerWaitMs);
+        if (!started.completed)
             return valvetest::Answer::LinkDown;
-        return answer();
+        return answerOf(started);
     }
 
     void sendSetpoint(int16_t tenths) override
@@ -55,9 +56,10 @@ public:
 
     valvetest::Answer leaveRemoteControl() override
     {
-        if (!w.SendAndWait(QLatin1String(command::RemoteOff), service::AnswerWaitMs))
+        const SerialLink::Reply off = w.SendAndWait(QLatin1String(command::RemoteOff), service::AnswerWaitMs);
+        if (!off.completed)
             return valvetest::Answer::LinkDown;
-        return answer();
+        return answerOf(off);
     }
 
     bool modesFree() const override
@@ -81,11 +83,11 @@ public:
     bool openReport(const QString &recordFile) override { return w.OpenReport(recordFile); }
 
 private:
-    valvetest::Answer answer() const
+    static valvetest::Answer answerOf(const SerialLink::Reply &reply)
     {
-        if (w.m_link.ReplyFail)
+        if (reply.fail())
             return valvetest::Answer::Fail;
-        return w.m_link.ReplyOk ? valvetest::Answer::Ok : valvetest::Answer::None;
+        return reply.ok() ? valvetest::Answer::Ok : valvetest::Answer::None;
     }
 
     frmMain &w;

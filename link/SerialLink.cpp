@@ -65,31 +65,32 @@ void SerialLink::Connect()
     pump::until(m_roundOver);
 }
 
-bool SerialLink::SendAndWait(const QString &command, int waitMs)
+SerialLink::Reply SerialLink::SendAndWait(const QString &command, int waitMs)
 {
     if (m_waiting || !isConnected())
-        return false;
+        return {};
     m_waiting = true;
     holdForOwedAnswers();
     if (!isConnected()) {
         m_waiting = false;
-        return false;
+        return {.lost = true};
     }
-    TxCommand = command + QLatin1Char(protocol::CR);
-    ReplyOk = false;
-    ReplyFail = false;
+    m_txCommand = command + QLatin1Char(protocol::CR);
+    m_replyOk = false;
+    m_replyFail = false;
     m_awaitedId = m_outstanding.add(command.toLatin1(), -1);
-    send(TxCommand.toLatin1());
+    send(m_txCommand.toLatin1());
     tmrWait->setInterval(waitMs);
-    WaitElapsed = false;
+    m_waitElapsed = false;
     tmrWait->setEnabled(true);
     // The wait always runs its full time: an early reply does not end it.
-    pump::until(WaitElapsed);
+    pump::until(m_waitElapsed);
     tmrWait->setInterval(DesignWaitMs);
     m_outstanding.remove(m_awaitedId);
     m_awaitedId = 0;
     m_waiting = false;
-    return isConnected();
+    const bool connected = isConnected();
+    return {reply::answerOf(m_replyOk, m_replyFail), connected, !connected};
 }
 
 // The controller answers in order: while an earlier command is still owed
@@ -142,7 +143,7 @@ void SerialLink::send(const QByteArray &bytes)
 
 void SerialLink::tmrWait_Timer()
 {
-    WaitElapsed = true;
+    m_waitElapsed = true;
     tmrWait->setEnabled(false);
 }
 
@@ -162,8 +163,8 @@ void SerialLink::tmrRx_Timer()
 // line in the order it arrived; a partial tail waits for its carriage return.
 void SerialLink::cm_OnComm()
 {
-    RxBuffer.append(cm.input());
-    while (const auto line = RxBuffer.takeLine())
+    m_rxBuffer.append(cm.input());
+    while (const auto line = m_rxBuffer.takeLine())
         dispatchLine(*line);
 }
 
@@ -185,7 +186,7 @@ void SerialLink::dispatchLine(const QByteArray &line)
     case reply::Identity:
         // Shown once the port has proved itself for the whole wait.
         m_probeIdentity = line;
-        DeviceFound = true;
+        m_deviceFound = true;
         break;
     case reply::Live:
         emit liveRecord(line);
@@ -198,11 +199,11 @@ void SerialLink::dispatchLine(const QByteArray &line)
         break;
     case reply::Ok[0]:
         if (acknowledgementCounts(verdict.credited))
-            ReplyOk = true;
+            m_replyOk = true;
         break;
     case reply::Fail[0]:
         if (acknowledgementCounts(verdict.credited))
-            ReplyFail = true;
+            m_replyFail = true;
         else
             emit refused(verdict.credited->command);
         break;
@@ -250,12 +251,12 @@ void SerialLink::onPortLost(quint64 session)
     if (m_state != State::Connected)
         return;
     cm.close();
-    RxBuffer.clear();
+    m_rxBuffer.clear();
     m_outstanding.clear();
-    DeviceFound = false;
+    m_deviceFound = false;
     // A wait in progress ends at once; an "OK" or "FAIL" that came before
     // the loss stays, so the sender can still tell what the controller said.
-    WaitElapsed = true;
+    m_waitElapsed = true;
     tmrWait->setEnabled(false);
     m_holdOver = true;
     tmrTx->setEnabled(false);
@@ -316,8 +317,7 @@ void SerialLink::beginRound(bool everyPort)
         }
         if (everyPort) {
             cm.setCommPort(p);
-            PortAvailable[p] = cm.open();
-            if (PortAvailable[p]) {
+            if (cm.open()) {
                 m_candidates.push_back(p);
                 cm.close();
             } else {
@@ -328,7 +328,7 @@ void SerialLink::beginRound(bool everyPort)
         }
     }
     m_memory.keepOnly(present);
-    DeviceFound = false;
+    m_deviceFound = false;
     m_probeIndex = -1;
     probeNextPort();
 }
@@ -343,9 +343,9 @@ void SerialLink::probeNextPort()
             continue;
         }
         ++m_openSession;
-        RxBuffer.clear();
+        m_rxBuffer.clear();
         m_outstanding.clear();
-        DeviceFound = false;
+        m_deviceFound = false;
         m_probeLost = false;
         m_probeIdentity.clear();
         // The identification is taken only while this "?" waits for it.
@@ -366,20 +366,20 @@ void SerialLink::tmrProbe_Timer()
     // The port may have failed within the wait, after the controller had
     // identified itself (a cable that bounces while it is plugged in).
     const bool lost = m_probeLost || !cm.isOpen();
-    if (DeviceFound && !lost) {
+    if (m_deviceFound && !lost) {
         connectTo(p);
         return;
     }
-    if (DeviceFound) {
+    if (m_deviceFound) {
         LINK_TRACE << "lost while identifying: " << cm.deviceName(p);
-        DeviceFound = false;
+        m_deviceFound = false;
         m_memory.setController(device);
         m_controllerLost = true;
         rememberPort(p);
     }
     cm.close();
     // What a silent port sent late must not prefix the next port's answer.
-    RxBuffer.clear();
+    m_rxBuffer.clear();
     probeNextPort();
 }
 
@@ -429,7 +429,7 @@ void SerialLink::endRound()
     rememberRound();
     m_probing = false;
     m_roundOver = true;
-    DeviceFound = false;
+    m_deviceFound = false;
     // The controller's own port, held or refused, says most; then that it
     // was lost; then any other port this user could not open.
     Refusal shown = m_controllerLost ? m_controllerRefusal : m_refusal;

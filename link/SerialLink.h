@@ -9,6 +9,7 @@
 // layout is not exactly their kind's are refused and counted. Windows ask it
 // to write and to wait; it tells them what arrived and when the connection
 // changed.
+#include "link/Answer.h"
 #include "link/OutstandingCommands.h"
 #include "link/ReceiveBuffer.h"
 #include "link/SearchMemory.h"
@@ -18,7 +19,6 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <array>
 #include <vector>
 
 class Timer;
@@ -44,35 +44,45 @@ public:
     // How often the ports are searched while the connection is lost.
     static constexpr int ReconnectIntervalMs = 1000;
 
+    // How a wait ended: what the controller said within it, and whether it
+    // ran its full time on a live link.
+    struct Reply
+    {
+        reply::Answer answer = reply::Answer::None;
+        // The command was written and the wait ran its full time while
+        // connected.
+        bool completed = false;
+        // The connection was lost during the wait, which then ended at once:
+        // an answer that came before the loss still counts.
+        bool lost = false;
+
+        bool ok() const { return reply::saidOk(answer); }
+        bool fail() const { return reply::saidFail(answer); }
+    };
+
     explicit SerialLink(SerialPortControl &cm, QObject *parent = nullptr);
 
     // Start-up discovery: asks every port that opens "?" and stays on the
     // lowest that identifies itself within 50 ms. Handles events while it
     // waits. Without a controller the search goes on every second, as after
-    // a loss.
+    // a loss; both are the same search round.
     void Connect();
     // Writes `command` and a carriage return, then waits `waitMs` in full
-    // while handling events; the caller reads ReplyOk / ReplyFail afterwards.
+    // while handling events, and returns what the controller answered.
     // Answers still owed to commands written earlier without a wait are let
     // in first (for at most UnawaitedReplyMs), so that what arrives in the
-    // wait is this command's own. Returns false, having sent nothing, while
-    // another wait runs or while not connected; also false when the
-    // connection was lost during the wait, which then ends at once with the
-    // flags as they stood: an answer that came before the loss still counts.
-    bool SendAndWait(const QString &command, int waitMs);
+    // wait is this command's own. Sends nothing (no answer, not completed)
+    // while another wait runs or while not connected; a loss during the wait
+    // ends it at once with what had come by then.
+    Reply SendAndWait(const QString &command, int waitMs);
     bool isWaiting() const { return m_waiting; }
-    // Writes a command line without waiting and without touching the flags.
-    // Refused (false) while a wait runs, so nothing comes between a command
-    // and its answer, and while not connected.
+    // Writes a command line without waiting; what a wait answers is not
+    // touched. Refused (false) while a wait runs, so nothing comes between a
+    // command and its answer, and while not connected.
     bool write(const QString &command);
     // A periodic command ("?C", "?A", "%RS..."): written as write() does,
     // then the transmit lamp flashes.
     bool poll(const QString &command);
-
-    void cm_OnComm();
-    void tmrWait_Timer();
-    void tmrTx_Timer();
-    void tmrRx_Timer();
 
     State state() const { return m_state; }
     // Counts the connections made: changes when the controller is found again.
@@ -84,26 +94,13 @@ public:
     // for lack of permission.
     QString portName() const { return m_portName; }
     const OutstandingCommands &outstanding() const { return m_outstanding; }
+    // What has arrived and is not yet a complete line.
+    QByteArray unread() const { return m_rxBuffer.pending(); }
     // Lines refused while connected (noise on the line), since start.
     int refusedLines() const { return m_refusedLines; }
     // Refuses a line that passed the layout check but cannot be taken as it
     // stands (e.g. a parameter block holding a word beyond 32767).
     void refuseLine(const QByteArray &line, const char *why);
-
-    SerialPortControl &cm;
-    ReceiveBuffer RxBuffer;
-    QString TxCommand;
-    bool ReplyOk = false;
-    bool ReplyFail = false;
-    bool WaitElapsed = false;
-    bool DeviceFound = false;
-    std::array<bool, 261> PortAvailable{};
-
-    Timer *tmrWait = nullptr;
-    Timer *tmrTx = nullptr;
-    Timer *tmrRx = nullptr;
-    Timer *tmrReconnect = nullptr; // a search round every second without a controller
-    Timer *tmrProbe = nullptr;     // one port's wait for "@" while searching
 
 signals:
     // A complete reply line of its kind ("@", "C", "A", "P"), as received.
@@ -123,6 +120,15 @@ signals:
     void refused(const QByteArray &command);
 
 private:
+    // Tests read and set the inside through their fixture alone.
+    friend struct SerialLinkFixture;
+
+    // The receive event and the timers' ticks.
+    void cm_OnComm();
+    void tmrWait_Timer();
+    void tmrTx_Timer();
+    void tmrRx_Timer();
+
     void dispatchLine(const QByteArray &line);
     bool acknowledgementCounts(const std::optional<OutstandingCommands::Entry> &credited) const;
     void holdForOwedAnswers();
@@ -152,6 +158,22 @@ private:
         SerialPortControl::OpenFailure failure = SerialPortControl::OpenFailure::None;
         QString name;
     };
+
+    SerialPortControl &cm;
+    ReceiveBuffer m_rxBuffer;
+    QString m_txCommand; // the command line of the last wait
+    // The answers within a wait; read where the wait ends.
+    bool m_replyOk = false;
+    bool m_replyFail = false;
+    bool m_waitElapsed = false;
+    // The port being asked identified itself.
+    bool m_deviceFound = false;
+
+    Timer *tmrWait = nullptr;
+    Timer *tmrTx = nullptr;
+    Timer *tmrRx = nullptr;
+    Timer *tmrReconnect = nullptr; // a search round every second without a controller
+    Timer *tmrProbe = nullptr;     // one port's wait for "@" while searching
 
     QElapsedTimer m_clock;
     OutstandingCommands m_outstanding;

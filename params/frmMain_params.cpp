@@ -30,7 +30,7 @@ void frmMain::cmdParameters_Click()
         connect(&m_link, &SerialLink::lineRefused, this, [&blockArrived](const QByteArray &line) {
             blockArrived = blockArrived || line.startsWith(reply::Parameters);
         });
-    const bool read = SendAndWait(QLatin1String(command::Parameters), ReadWaitMs);
+    const bool read = SendAndWait(QLatin1String(command::Parameters), ReadWaitMs).completed;
     disconnect(watchTaken);
     disconnect(watchRefused);
     if (!read)
@@ -71,16 +71,15 @@ void frmMain::cmdParameters_Click()
                         MessageIcon::Exclamation);
         return;
     }
-    const bool answered = SendAndWait(data.PendingUpload, UploadWaitMs);
+    const SerialLink::Reply written = SendAndWait(data.PendingUpload, UploadWaitMs);
     // An answer that came before a loss still counts; a write cut off before
     // any answer goes into the visit record unanswered.
-    data.Visits.parametersWritten(data.PendingUpload, data.ParameterSet,
-                                  visit::answerOf(m_link.ReplyOk, m_link.ReplyFail));
-    if (m_link.ReplyOk)
+    data.Visits.parametersWritten(data.PendingUpload, data.ParameterSet, written.answer);
+    if (written.ok())
         cdia.messageBox(QStringLiteral("Settings modified successfully"), Title, MessageIcon::Information);
-    if (m_link.ReplyFail)
+    if (written.fail())
         cdia.messageBox(QStringLiteral("Settings modification failed"), Title, MessageIcon::Exclamation);
-    if (!answered && !m_link.ReplyOk && !m_link.ReplyFail)
+    if (!written.completed && written.answer == reply::Answer::None)
         cdia.messageBox(QStringLiteral("The connection to the controller was lost before it answered. Whether the "
                                        "settings were written is not known. Read the parameters again once the "
                                        "controller is connected."),

@@ -1,6 +1,5 @@
 #include "recording/frmHistory.h"
 
-#include "app/modMain.h"
 #include "display/TrendChart.h"
 #include "platform/Numbers.h"
 #include "platform/PictureBox.h"
@@ -48,15 +47,14 @@ QPushButton *travelButton(const QString &caption, QWidget *parent)
 
 } // namespace
 
-frmHistory::frmHistory(const modMain &data, Dialogs &cdia, QWidget *parent)
-    : QWidget(parent, Qt::Window), data(data), cdia(cdia)
+frmHistory::frmHistory(Dialogs &cdia, QWidget *parent) : QWidget(parent, Qt::Window), cdia(cdia)
 {
     setWindowTitle(QStringLiteral("Report"));
     buildLayout();
-    connect(pic, &PictureBox::mouseMove, this, &frmHistory::pic_MouseMove);
-    connect(pic, &PictureBox::mouseDown, this, &frmHistory::pic_MouseDown);
-    connect(cmdTravelUp, &QPushButton::clicked, this, &frmHistory::cmdTravelUp_Click);
-    connect(cmdTravelDown, &QPushButton::clicked, this, &frmHistory::cmdTravelDown_Click);
+    connect(ui.pic, &PictureBox::mouseMove, this, &frmHistory::pic_MouseMove);
+    connect(ui.pic, &PictureBox::mouseDown, this, &frmHistory::pic_MouseDown);
+    connect(ui.cmdTravelUp, &QPushButton::clicked, this, &frmHistory::cmdTravelUp_Click);
+    connect(ui.cmdTravelDown, &QPushButton::clicked, this, &frmHistory::cmdTravelDown_Click);
     // Esc closes the report, as it closes a dialog.
     auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
@@ -67,105 +65,110 @@ void frmHistory::buildLayout()
     auto *frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
 
-    pic = new PictureBox(Qt::black, frame);
-    pic->setScale(chart::ScaleWidth, chart::ScaleHeight);
-    pic->setMinimumSize(360, 240);
-    pic->setAccessibleName(QStringLiteral("Report chart"));
-    Line1 = pic->addLine(QColor(128, 128, 128));
-    Line1->setVisible(false);
+    ui.pic = new PictureBox(Qt::black, frame);
+    ui.pic->setScale(chart::ScaleWidth, chart::ScaleHeight);
+    ui.pic->setMinimumSize(360, 240);
+    ui.pic->setAccessibleName(QStringLiteral("Report chart"));
+    ui.Line1 = ui.pic->addLine(QColor(128, 128, 128));
+    ui.Line1->setVisible(false);
 
-    cmdTravelUp = travelButton(QStringLiteral("Travel Time Up"), frame);
-    cmdTravelDown = travelButton(QStringLiteral("Travel Time Down"), frame);
-    lblPos = readoutLabel(QStringLiteral("Position"), frame);
-    lblVal = readoutLabel(QStringLiteral("Values"), frame);
-    lblPoints = readoutLabel(QStringLiteral("Points"), frame);
+    ui.cmdTravelUp = travelButton(QStringLiteral("Travel Time Up"), frame);
+    ui.cmdTravelDown = travelButton(QStringLiteral("Travel Time Down"), frame);
+    ui.lblPos = readoutLabel(QStringLiteral("Position"), frame);
+    ui.lblVal = readoutLabel(QStringLiteral("Values"), frame);
+    ui.lblPoints = readoutLabel(QStringLiteral("Points"), frame);
     buildStepControls(frame);
 
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(cmdTravelUp);
-    buttons->addWidget(cmdTravelDown);
+    buttons->addWidget(ui.cmdTravelUp);
+    buttons->addWidget(ui.cmdTravelDown);
     buttons->addSpacing(12);
-    buttons->addWidget(cmdExport);
+    buttons->addWidget(ui.cmdExport);
     buttons->addStretch();
     auto *readouts = new QHBoxLayout;
-    readouts->addWidget(lblPos);
-    readouts->addWidget(lblVal);
-    readouts->addWidget(lblPoints);
+    readouts->addWidget(ui.lblPos);
+    readouts->addWidget(ui.lblVal);
+    readouts->addWidget(ui.lblPoints);
     readouts->addStretch();
     auto *frameLayout = new QGridLayout(frame);
-    frameLayout->addWidget(pic, 0, 0);
+    frameLayout->addWidget(ui.pic, 0, 0);
     frameLayout->addLayout(buttons, 0, 1);
-    frameLayout->addWidget(hsbChart, 1, 0);
+    frameLayout->addWidget(ui.hsbChart, 1, 0);
     frameLayout->addLayout(readouts, 2, 0);
     frameLayout->setRowStretch(0, 1);
     frameLayout->setColumnStretch(0, 1);
 
-    lblTravel[0] = new QLabel(TravelUpCaption, this);
-    lblTravel[1] = new QLabel(TravelDownCaption, this);
-    lblSample = new ReadoutLabel(SampleCaption, this);
-    lblSample->setAccessibleName(QStringLiteral("Sample"));
-    lblSample->setMinimumHeight(3 * lblSample->fontMetrics().lineSpacing() + 4);
-    lblSample->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblSample->setMinimumWidth(220);
+    ui.lblTravel[0] = new QLabel(TravelUpCaption, this);
+    ui.lblTravel[1] = new QLabel(TravelDownCaption, this);
+    ui.lblSample = new ReadoutLabel(SampleCaption, this);
+    ui.lblSample->setAccessibleName(QStringLiteral("Sample"));
+    ui.lblSample->setMinimumHeight(3 * ui.lblSample->fontMetrics().lineSpacing() + 4);
+    ui.lblSample->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui.lblSample->setMinimumWidth(220);
 
     auto *travel = new QVBoxLayout;
-    travel->addWidget(lblTravel[0]);
-    travel->addWidget(lblTravel[1]);
+    travel->addWidget(ui.lblTravel[0]);
+    travel->addWidget(ui.lblTravel[1]);
     travel->addStretch();
     auto *below = new QHBoxLayout;
     below->addLayout(travel);
     below->addSpacing(40);
-    below->addWidget(lblSample);
+    below->addWidget(ui.lblSample);
     below->addStretch();
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame, 3);
     layout->addLayout(below);
-    layout->addWidget(grdSteps, 2);
+    layout->addWidget(ui.grdSteps, 2);
     resize(1040, 820);
 }
 
 std::span<const RecordSample> frmHistory::samples() const
 {
-    const auto count = size_t(std::clamp<int32_t>(data.ReportCount, 0, int32_t(data.ReportBuffer.size())));
-    return std::span<const RecordSample>(data.ReportBuffer.data(), count);
+    return m_samples;
+}
+
+void frmHistory::setRecord(std::span<const RecordSample> samples, const QString &serialNo)
+{
+    m_samples.assign(samples.begin(), samples.end());
+    m_serialNo = serialNo;
 }
 
 void frmHistory::Form_Load()
 {
-    pic->setScale(chart::ScaleWidth, chart::ScaleHeight);
+    ui.pic->setScale(chart::ScaleWidth, chart::ScaleHeight);
     m_first = 0;
     Plot();
-    lblPoints->setText(QString::number(data.ReportCount));
+    ui.lblPoints->setText(QString::number(int32_t(m_samples.size())));
     loadSteps();
     // A new file: nothing measured on it and nothing read from it yet, and
     // no travel time of the last file beside its chart.
     m_measurement.reset();
-    Line1->setVisible(false);
-    lblPos->clear();
-    lblVal->clear();
-    lblSample->setText(SampleCaption);
+    ui.Line1->setVisible(false);
+    ui.lblPos->clear();
+    ui.lblVal->clear();
+    ui.lblSample->setText(SampleCaption);
     for (int i = 0; i < 2; ++i)
-        lblTravel[size_t(i)]->setText(i == 0 ? TravelUpCaption : TravelDownCaption);
+        ui.lblTravel[size_t(i)]->setText(i == 0 ? TravelUpCaption : TravelDownCaption);
     m_lastTravelTime = 0.0f;
 }
 
 void frmHistory::Plot()
 {
-    m_scale = report::reportScale(data.ReportCount);
-    report::drawReportChart(pic->drawing(), samples(), m_scale, m_first);
-    pic->redraw();
+    m_scale = report::reportScale(int32_t(m_samples.size()));
+    report::drawReportChart(ui.pic->drawing(), samples(), m_scale, m_first);
+    ui.pic->redraw();
 }
 
 void frmHistory::pic_MouseMove(Qt::MouseButtons, double x, double y)
 {
     if (!report::inPlotArea(x, y))
         return;
-    lblPos->setText(report::positionText(x, y, m_scale.k, m_first));
+    ui.lblPos->setText(report::positionText(x, y, m_scale.k, m_first));
     const std::optional<RecordSample> sample = report::sampleUnder(x, m_scale.k, samples(), m_first);
-    lblVal->setText(sample ? report::valueText(*sample) : QString());
+    ui.lblVal->setText(sample ? report::valueText(*sample) : QString());
     if (m_measurement.firstPointSet())
-        Line1->setEnd(QPointF(x, y));
+        ui.Line1->setEnd(QPointF(x, y));
 }
 
 void frmHistory::pic_MouseDown(Qt::MouseButton button, double x, double y)
@@ -176,17 +179,17 @@ void frmHistory::pic_MouseDown(Qt::MouseButton button, double x, double y)
         m_measurement.leftClick(QPointF(x + double(m_scale.k) * m_first, y));
         if (starting) {
             // The end follows the mouse from the next move on.
-            Line1->setStart(QPointF(x, y));
-            Line1->setEnd(QPointF(x, y));
-            Line1->setVisible(true);
+            ui.Line1->setStart(QPointF(x, y));
+            ui.Line1->setEnd(QPointF(x, y));
+            ui.Line1->setVisible(true);
         }
     } else {
         m_measurement.reset();
-        Line1->setVisible(false);
+        ui.Line1->setVisible(false);
     }
     if (report::inPlotArea(x, y)) {
         const std::optional<RecordSample> sample = report::sampleUnder(x, m_scale.k, samples(), m_first);
-        lblSample->setText(sample ? report::sampleText(*sample) : SampleCaption);
+        ui.lblSample->setText(sample ? report::sampleText(*sample) : SampleCaption);
     }
 }
 
@@ -196,7 +199,7 @@ void frmHistory::showTravelTime(int which, const QString &caption)
     if (!t)
         return;
     m_lastTravelTime = *t;
-    lblTravel[size_t(which)]->setText(caption + QLatin1Char(' ') + num::fixed1(*t) + QLatin1Char('s'));
+    ui.lblTravel[size_t(which)]->setText(caption + QLatin1Char(' ') + num::fixed1(*t) + QLatin1Char('s'));
 }
 
 void frmHistory::cmdTravelUp_Click()

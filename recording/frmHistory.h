@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <vector>
 
 class Dialogs;
 class PictureBox;
@@ -23,21 +24,23 @@ class QPushButton;
 class QScrollBar;
 class QTableView;
 class StepTableModel;
-struct modMain;
 
 class frmHistory : public QWidget
 {
     Q_OBJECT
 public:
     // `cdia`: the main window's dialogs, for export.
-    frmHistory(const modMain &data, Dialogs &cdia, QWidget *parent = nullptr);
+    explicit frmHistory(Dialogs &cdia, QWidget *parent = nullptr);
 
+    // The record to show from the next Form_Load; `serialNo` names the
+    // exports of a record that has no file name.
+    void setRecord(std::span<const RecordSample> samples, const QString &serialNo);
     // Shows the file read last: chart from its start, point count, its steps,
     // no measurement.
     void Form_Load();
     // The record file shown; exports propose names after it.
     void setFileName(const QString &fileName) { m_fileName = fileName; }
-    // The chart from ReportBuffer / ReportCount, from the scroll position on.
+    // The chart of the record, from the scroll position on.
     void Plot();
 
     void pic_MouseMove(Qt::MouseButtons buttons, double x, double y);
@@ -60,25 +63,30 @@ public:
     float lastTravelTime() const { return m_lastTravelTime; }
     const StepTableModel &stepTable() const { return *m_steps; }
 
-    // --- controls ---
-    PictureBox *pic = nullptr;
-    PictureLine *Line1 = nullptr;
-    QLabel *lblPos = nullptr;
-    QLabel *lblVal = nullptr;
-    QLabel *lblPoints = nullptr;
-    QLabel *lblSample = nullptr;
-    QPushButton *cmdTravelUp = nullptr;
-    QPushButton *cmdTravelDown = nullptr;
-    std::array<QLabel *, 2> lblTravel{};
-    QScrollBar *hsbChart = nullptr;  // under the chart, shown for a file longer than it
-    PictureLine *LineStep = nullptr; // marks the start of the step chosen in the table
-    QTableView *grdSteps = nullptr;
-    QPushButton *cmdExport = nullptr; // its menu: mnuExportSamples, mnuExportSteps, mnuExportChart
-    QAction *mnuExportSamples = nullptr;
-    QAction *mnuExportSteps = nullptr;
-    QAction *mnuExportChart = nullptr;
-
 private:
+    // Tests read and set the inside through their fixture alone.
+    friend struct HistoryFixture;
+
+    struct Controls
+    {
+        PictureBox *pic = nullptr;
+        PictureLine *Line1 = nullptr;
+        QLabel *lblPos = nullptr;
+        QLabel *lblVal = nullptr;
+        QLabel *lblPoints = nullptr;
+        QLabel *lblSample = nullptr;
+        QPushButton *cmdTravelUp = nullptr;
+        QPushButton *cmdTravelDown = nullptr;
+        std::array<QLabel *, 2> lblTravel{};
+        QScrollBar *hsbChart = nullptr;  // under the chart, shown for a file longer than it
+        PictureLine *LineStep = nullptr; // marks the start of the step chosen in the table
+        QTableView *grdSteps = nullptr;
+        QPushButton *cmdExport = nullptr; // its menu: mnuExportSamples, mnuExportSteps, mnuExportChart
+        QAction *mnuExportSamples = nullptr;
+        QAction *mnuExportSteps = nullptr;
+        QAction *mnuExportChart = nullptr;
+    };
+
     void buildLayout();
     void buildStepControls(QWidget *chartFrame);
     std::span<const RecordSample> samples() const;
@@ -89,8 +97,10 @@ private:
     // and saves through `save`.
     void exportFile(const QString &ending, const std::function<QString(const QString &)> &save);
 
-    const modMain &data;
+    Controls ui;
     Dialogs &cdia;
+    std::vector<RecordSample> m_samples;
+    QString m_serialNo;
     report::ReportScale m_scale;
     int32_t m_first = 0;
     TravelMeasurement m_measurement;

@@ -3,7 +3,6 @@
 // "S123_2026-12-13_1015.rec".
 #include "recording/frmHistory.h"
 
-#include "app/modMain.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNames.h"
 #include "platform/PictureBox.h"
@@ -17,7 +16,7 @@ void frmHistory::exportFile(const QString &ending, const std::function<QString(c
     // The dialogs show over this window while it asks.
     QWidget *const previousOwner = cdia.owner();
     cdia.setOwner(this);
-    const QString stem = m_fileName.isEmpty() ? filename::proposedStem(data.SerialNo, QDateTime::currentDateTime())
+    const QString stem = m_fileName.isEmpty() ? filename::proposedStem(m_serialNo, QDateTime::currentDateTime())
                                               : filename::stemOf(m_fileName);
     const std::optional<QString> name = cdia.saveFileName(stem + ending);
     if (name) {
@@ -47,5 +46,5 @@ void frmHistory::mnuExportSteps_Click()
 void frmHistory::mnuExportChart_Click()
 {
     exportFile(QStringLiteral(".png"),
-               [this](const QString &path) { return reportexport::savePng(path, pic->grab().toImage()); });
+               [this](const QString &path) { return reportexport::savePng(path, ui.pic->grab().toImage()); });
 }

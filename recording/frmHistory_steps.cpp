@@ -2,7 +2,6 @@
 // through a file longer than it.
 #include "recording/frmHistory.h"
 
-#include "app/modMain.h"
 #include "platform/PictureBox.h"
 #include "recording/StepAnalysis.h"
 #include "recording/StepTableModel.h"
@@ -47,55 +46,58 @@ void sizeColumns(QTableView &table)
 
 void frmHistory::buildStepControls(QWidget *chartFrame)
 {
-    hsbChart = new QScrollBar(Qt::Horizontal, chartFrame);
-    hsbChart->setAccessibleName(QStringLiteral("Chart position"));
-    hsbChart->setRange(0, 0);
-    hsbChart->setSingleStep(ScrollStep);
-    hsbChart->setFocusPolicy(Qt::StrongFocus); // the keys move the chart too
-    hsbChart->hide();
-    connect(hsbChart, &QScrollBar::valueChanged, this, &frmHistory::hsbChart_Change);
+    ui.hsbChart = new QScrollBar(Qt::Horizontal, chartFrame);
+    ui.hsbChart->setAccessibleName(QStringLiteral("Chart position"));
+    ui.hsbChart->setRange(0, 0);
+    ui.hsbChart->setSingleStep(ScrollStep);
+    ui.hsbChart->setFocusPolicy(Qt::StrongFocus); // the keys move the chart too
+    ui.hsbChart->hide();
+    connect(ui.hsbChart, &QScrollBar::valueChanged, this, &frmHistory::hsbChart_Change);
 
-    LineStep = pic->addLine(QColor(255, 96, 255));
-    LineStep->setVisible(false);
+    ui.LineStep = ui.pic->addLine(QColor(255, 96, 255));
+    ui.LineStep->setVisible(false);
 
     m_steps = new StepTableModel(this);
-    grdSteps = new QTableView(this);
-    grdSteps->setModel(m_steps);
-    grdSteps->setAccessibleName(QStringLiteral("Steps"));
-    grdSteps->setAccessibleDescription(QStringLiteral("Step responses found in the recording; choose one to show it"));
-    grdSteps->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdSteps->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdSteps->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdSteps->setTabKeyNavigation(false); // Tab leaves the table; the arrows move from cell to cell
-    grdSteps->verticalHeader()->hide();   // the step number is the first column
-    grdSteps->horizontalHeader()->setStretchLastSection(true);
-    grdSteps->setMinimumHeight(120);
-    sizeColumns(*grdSteps);
-    connect(grdSteps->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    ui.grdSteps = new QTableView(this);
+    ui.grdSteps->setModel(m_steps);
+    ui.grdSteps->setAccessibleName(QStringLiteral("Steps"));
+    ui.grdSteps->setAccessibleDescription(
+        QStringLiteral("Step responses found in the recording; choose one to show it"));
+    ui.grdSteps->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui.grdSteps->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui.grdSteps->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui.grdSteps->setTabKeyNavigation(false); // Tab leaves the table; the arrows move from cell to cell
+    ui.grdSteps->verticalHeader()->hide();   // the step number is the first column
+    ui.grdSteps->horizontalHeader()->setStretchLastSection(true);
+    ui.grdSteps->setMinimumHeight(120);
+    sizeColumns(*ui.grdSteps);
+    connect(ui.grdSteps->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { grdSteps_SelChange(current.row()); });
 
-    cmdExport = new QPushButton(QStringLiteral("Export..."), chartFrame);
-    cmdExport->setAccessibleName(QStringLiteral("Export"));
-    cmdExport->setAutoDefault(false);
-    auto *menu = new QMenu(cmdExport);
-    mnuExportSamples = menu->addAction(QStringLiteral("Samples as CSV..."), this, &frmHistory::mnuExportSamples_Click);
-    mnuExportSteps = menu->addAction(QStringLiteral("Step table as CSV..."), this, &frmHistory::mnuExportSteps_Click);
-    mnuExportChart = menu->addAction(QStringLiteral("Chart as PNG..."), this, &frmHistory::mnuExportChart_Click);
-    cmdExport->setMenu(menu);
+    ui.cmdExport = new QPushButton(QStringLiteral("Export..."), chartFrame);
+    ui.cmdExport->setAccessibleName(QStringLiteral("Export"));
+    ui.cmdExport->setAutoDefault(false);
+    auto *menu = new QMenu(ui.cmdExport);
+    ui.mnuExportSamples =
+        menu->addAction(QStringLiteral("Samples as CSV..."), this, &frmHistory::mnuExportSamples_Click);
+    ui.mnuExportSteps =
+        menu->addAction(QStringLiteral("Step table as CSV..."), this, &frmHistory::mnuExportSteps_Click);
+    ui.mnuExportChart = menu->addAction(QStringLiteral("Chart as PNG..."), this, &frmHistory::mnuExportChart_Click);
+    ui.cmdExport->setMenu(menu);
 }
 
 // A new file: its steps, the chart at its start, no step chosen.
 void frmHistory::loadSteps()
 {
-    const QSignalBlocker still(hsbChart);
-    const int32_t last = report::lastFirstSample(data.ReportCount, m_scale);
-    hsbChart->setRange(0, last);
-    hsbChart->setPageStep(std::max(m_scale.M, 1));
-    hsbChart->setValue(0);
-    hsbChart->setVisible(last > 0);
+    const QSignalBlocker still(ui.hsbChart);
+    const int32_t last = report::lastFirstSample(int32_t(m_samples.size()), m_scale);
+    ui.hsbChart->setRange(0, last);
+    ui.hsbChart->setPageStep(std::max(m_scale.M, 1));
+    ui.hsbChart->setValue(0);
+    ui.hsbChart->setVisible(last > 0);
 
     m_steps->setSteps(steps::analyseSteps(samples()));
-    LineStep->setVisible(false);
+    ui.LineStep->setVisible(false);
 }
 
 void frmHistory::hsbChart_Change(int first)
@@ -104,17 +106,17 @@ void frmHistory::hsbChart_Change(int first)
     m_first = first;
     Plot();
     // The measuring line stays on the samples it was drawn over.
-    Line1->setStart(Line1->start() - QPointF(shift, 0));
-    Line1->setEnd(Line1->end() - QPointF(shift, 0));
+    ui.Line1->setStart(ui.Line1->start() - QPointF(shift, 0));
+    ui.Line1->setEnd(ui.Line1->end() - QPointF(shift, 0));
     placeStepMarker();
 }
 
 void frmHistory::grdSteps_SelChange(int row)
 {
-    if (row >= 0 && row < m_steps->rowCount() && hsbChart->maximum() > 0) {
+    if (row >= 0 && row < m_steps->rowCount() && ui.hsbChart->maximum() > 0) {
         const int32_t start = m_steps->steps()[size_t(row)].start;
         const int32_t first = std::max(start - LeadIn, 0) / TenSeconds * TenSeconds;
-        hsbChart->setValue(std::min(first, hsbChart->maximum()));
+        ui.hsbChart->setValue(std::min(first, ui.hsbChart->maximum()));
     }
     placeStepMarker();
 }
@@ -122,13 +124,13 @@ void frmHistory::grdSteps_SelChange(int row)
 // The marker stands at the chosen step's start while that is in the chart.
 void frmHistory::placeStepMarker()
 {
-    const int row = grdSteps->currentIndex().row();
+    const int row = ui.grdSteps->currentIndex().row();
     if (row < 0 || row >= m_steps->rowCount()) {
-        LineStep->setVisible(false);
+        ui.LineStep->setVisible(false);
         return;
     }
     const double x = 1000.0 + double(m_scale.k) * (m_steps->steps()[size_t(row)].start - m_first);
-    LineStep->setStart(QPointF(x, 1000));
-    LineStep->setEnd(QPointF(x, 11000));
-    LineStep->setVisible(x >= 1000 && x <= 11000);
+    ui.LineStep->setStart(QPointF(x, 1000));
+    ui.LineStep->setEnd(QPointF(x, 11000));
+    ui.LineStep->setVisible(x >= 1000 && x <= 11000);
 }

@@ -214,11 +214,12 @@ bool frmMain::OpenReport(const QString &fileName)
     if (!m_history) {
         // A window of its own that belongs to the main window, so that closing
         // the main window still ends the program while a report is open.
-        m_history = new frmHistory(data, cdia, this);
+        m_history = new frmHistory(cdia, this);
         m_history->setAttribute(Qt::WA_DeleteOnClose);
         placement::centreOn(*m_history, *this);
     }
     m_history->setWindowTitle(QStringLiteral("Report - ") + QFileInfo(fileName).fileName());
+    m_history->setRecord(*samples, data.SerialNo);
     m_history->setFileName(fileName);
     m_history->Form_Load();
     m_history->show();

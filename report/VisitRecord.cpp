@@ -2,15 +2,6 @@
 
 namespace visit {
 
-Answer answerOf(bool replyOk, bool replyFail)
-{
-    if (replyOk && replyFail)
-        return Answer::OkAndFail;
-    if (replyOk)
-        return Answer::Ok;
-    return replyFail ? Answer::Fail : Answer::None;
-}
-
 QString answerText(Answer answer)
 {
     switch (answer) {

@@ -5,6 +5,7 @@
 // and the recordings saved. Nothing here is written to disk; the service
 // report is painted from it.
 #include "diagnostics/ValveTestResult.h"
+#include "link/Answer.h"
 #include "params/ParameterSet.h"
 
 #include <QDateTime>
@@ -16,9 +17,8 @@
 namespace visit {
 
 // What the controller said to a command it was given a wait for.
-enum class Answer { None, Ok, Fail, OkAndFail };
+using Answer = reply::Answer;
 
-Answer answerOf(bool replyOk, bool replyFail);
 // "OK", "FAIL", "OK and FAIL" or "no answer".
 QString answerText(Answer answer);
 

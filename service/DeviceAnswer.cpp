@@ -14,11 +14,11 @@ void AnswerTexts::showFailure(Dialogs &dialogs) const
     dialogs.messageBox(QString::fromLatin1(failure), QString::fromLatin1(title), MessageIcon::Exclamation);
 }
 
-void reportAnswer(Dialogs &dialogs, bool replyOk, bool replyFail, const AnswerTexts &texts)
+void reportAnswer(Dialogs &dialogs, reply::Answer answer, const AnswerTexts &texts)
 {
-    if (replyOk)
+    if (reply::saidOk(answer))
         texts.showSuccess(dialogs);
-    if (replyFail)
+    if (reply::saidFail(answer))
         texts.showFailure(dialogs);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // How the service functions wait for the controller's "OK" / "FAIL" and tell
 // the operator what it said.
+#include "link/Answer.h"
+
 #include <QString>
 
 class Dialogs;
@@ -27,6 +29,6 @@ inline constexpr AnswerTexts SerialNumberAnswer{"Edit SN", "Serial Number Modifi
 
 // The success message after an "OK", then the failure message after a
 // "FAIL" (both when both came); nothing when the controller stayed silent.
-void reportAnswer(Dialogs &dialogs, bool replyOk, bool replyFail, const AnswerTexts &texts);
+void reportAnswer(Dialogs &dialogs, reply::Answer answer, const AnswerTexts &texts);
 
 } // namespace service

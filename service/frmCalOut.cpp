@@ -1,6 +1,5 @@
 #include "service/frmCalOut.h"
 
-#include "app/modMain.h"
 #include "link/SerialLink.h"
 #include "service/DeviceAnswer.h"
 
@@ -28,8 +27,8 @@ const char *const StoreCaptions[service::OutputPoints] = {"0% = 4mA", "25% = 8mA
 
 } // namespace
 
-frmCalOut::frmCalOut(SerialLink &link, const modMain &data, Dialogs &cdia, QWidget *owner)
-    : QDialog(owner), m_link(link), m_data(data), m_cdia(cdia)
+frmCalOut::frmCalOut(SerialLink &link, const service::OutputSignal &signal, Dialogs &cdia, QWidget *owner)
+    : QDialog(owner), m_link(link), m_signal(signal), m_cdia(cdia)
 {
     buildLayout();
     // Without the controller there is nothing to calibrate; the window goes
@@ -38,11 +37,11 @@ frmCalOut::frmCalOut(SerialLink &link, const modMain &data, Dialogs &cdia, QWidg
         if (state != SerialLink::State::Connected)
             reject();
     });
-    connect(cmdUp, &QPushButton::clicked, this, &frmCalOut::cmdUp_Click);
-    connect(cmdDown, &QPushButton::clicked, this, &frmCalOut::cmdDown_Click);
+    connect(ui.cmdUp, &QPushButton::clicked, this, &frmCalOut::cmdUp_Click);
+    connect(ui.cmdDown, &QPushButton::clicked, this, &frmCalOut::cmdDown_Click);
     for (int i = 0; i < service::OutputPoints; ++i)
-        connect(cmdSetOut[i], &QPushButton::clicked, this, [this, i] { cmdSetOut_Click(i); });
-    connect(cmdExit, &QPushButton::clicked, this, &frmCalOut::cmdExit_Click);
+        connect(ui.cmdSetOut[i], &QPushButton::clicked, this, [this, i] { cmdSetOut_Click(i); });
+    connect(ui.cmdExit, &QPushButton::clicked, this, &frmCalOut::cmdExit_Click);
     Form_Load();
 }
 
@@ -50,44 +49,44 @@ void frmCalOut::buildLayout()
 {
     setWindowTitle(QStringLiteral("Calibrate Output"));
 
-    Frame1 = new QGroupBox(QStringLiteral("Set Ouput"), this);
-    cmdUp = button(QStringLiteral("\u25B2"), QStringLiteral("Output up"), Frame1);
-    cmdDown = button(QStringLiteral("\u25BC"), QStringLiteral("Output down"), Frame1);
-    optCoarse = new QRadioButton(QStringLiteral("Coarse"), Frame1);
-    optFine = new QRadioButton(QStringLiteral("Fine"), Frame1);
-    optMinute = new QRadioButton(QStringLiteral("Minute"), Frame1);
-    optCoarse->setChecked(true);
-    txtValue = new QLineEdit(Frame1);
-    txtValue->setReadOnly(true);
-    txtValue->setAlignment(Qt::AlignCenter);
-    txtValue->setAccessibleName(QStringLiteral("Output value"));
+    ui.Frame1 = new QGroupBox(QStringLiteral("Set Ouput"), this);
+    ui.cmdUp = button(QStringLiteral("\u25B2"), QStringLiteral("Output up"), ui.Frame1);
+    ui.cmdDown = button(QStringLiteral("\u25BC"), QStringLiteral("Output down"), ui.Frame1);
+    ui.optCoarse = new QRadioButton(QStringLiteral("Coarse"), ui.Frame1);
+    ui.optFine = new QRadioButton(QStringLiteral("Fine"), ui.Frame1);
+    ui.optMinute = new QRadioButton(QStringLiteral("Minute"), ui.Frame1);
+    ui.optCoarse->setChecked(true);
+    ui.txtValue = new QLineEdit(ui.Frame1);
+    ui.txtValue->setReadOnly(true);
+    ui.txtValue->setAlignment(Qt::AlignCenter);
+    ui.txtValue->setAccessibleName(QStringLiteral("Output value"));
     auto *arrows = new QHBoxLayout;
-    arrows->addWidget(cmdUp);
-    arrows->addWidget(cmdDown);
-    auto *set = new QVBoxLayout(Frame1);
+    arrows->addWidget(ui.cmdUp);
+    arrows->addWidget(ui.cmdDown);
+    auto *set = new QVBoxLayout(ui.Frame1);
     set->addLayout(arrows);
-    set->addWidget(optCoarse);
-    set->addWidget(optFine);
-    set->addWidget(optMinute);
+    set->addWidget(ui.optCoarse);
+    set->addWidget(ui.optFine);
+    set->addWidget(ui.optMinute);
     set->addStretch();
-    set->addWidget(txtValue);
+    set->addWidget(ui.txtValue);
 
-    Frame2 = new QGroupBox(QStringLiteral("Save Values"), this);
-    auto *save = new QVBoxLayout(Frame2);
+    ui.Frame2 = new QGroupBox(QStringLiteral("Save Values"), this);
+    auto *save = new QVBoxLayout(ui.Frame2);
     for (int i = 0; i < service::OutputPoints; ++i) {
         const QString caption = QString::fromLatin1(StoreCaptions[i]);
-        cmdSetOut[i] = button(caption, caption, Frame2);
-        save->addWidget(cmdSetOut[i]);
+        ui.cmdSetOut[i] = button(caption, caption, ui.Frame2);
+        save->addWidget(ui.cmdSetOut[i]);
     }
 
-    cmdExit = button(QStringLiteral("Exit"), QStringLiteral("Exit"), this);
+    ui.cmdExit = button(QStringLiteral("Exit"), QStringLiteral("Exit"), this);
 
     auto *frames = new QHBoxLayout;
-    frames->addWidget(Frame1, 1);
-    frames->addWidget(Frame2, 1);
+    frames->addWidget(ui.Frame1, 1);
+    frames->addWidget(ui.Frame2, 1);
     auto *exitRow = new QHBoxLayout;
     exitRow->addStretch();
-    exitRow->addWidget(cmdExit);
+    exitRow->addWidget(ui.cmdExit);
     exitRow->addStretch();
     auto *window = new QVBoxLayout(this);
     window->addLayout(frames);
@@ -97,10 +96,9 @@ void frmCalOut::buildLayout()
 void frmCalOut::Form_Load()
 {
     // Every opening starts afresh at the signal's start value; nothing is sent.
-    m_signal = &service::outputSignal(m_data.FeedbackMode);
-    OutputValue = m_signal->start;
-    txtValue->setText(QString::number(OutputValue));
-    setWindowTitle(QString::fromLatin1(m_signal->caption));
+    OutputValue = m_signal.start;
+    ui.txtValue->setText(QString::number(OutputValue));
+    setWindowTitle(QString::fromLatin1(m_signal.caption));
 }
 
 void frmCalOut::ShowModal()
@@ -111,9 +109,9 @@ void frmCalOut::ShowModal()
 
 int frmCalOut::stepSize() const
 {
-    if (optCoarse->isChecked())
+    if (ui.optCoarse->isChecked())
         return int(service::OutputStep::Coarse);
-    if (optFine->isChecked())
+    if (ui.optFine->isChecked())
         return int(service::OutputStep::Fine);
     return int(service::OutputStep::Minute);
 }
@@ -124,9 +122,9 @@ void frmCalOut::stepOutput(int direction)
     // command waits would have its answer taken for the store's.
     if (m_link.isWaiting())
         return;
-    OutputValue = service::steppedOutput(*m_signal, OutputValue, direction * stepSize());
-    txtValue->setText(QString::number(OutputValue));
-    m_link.write(service::outputSetCommand(*m_signal, OutputValue));
+    OutputValue = service::steppedOutput(m_signal, OutputValue, direction * stepSize());
+    ui.txtValue->setText(QString::number(OutputValue));
+    m_link.write(service::outputSetCommand(m_signal, OutputValue));
 }
 
 void frmCalOut::cmdUp_Click()
@@ -143,10 +141,12 @@ void frmCalOut::cmdSetOut_Click(int index)
 {
     if (m_link.isWaiting())
         return;
-    if (!m_link.SendAndWait(service::outputStoreCommand(*m_signal, index, OutputValue), service::AnswerWaitMs))
+    const SerialLink::Reply stored =
+        m_link.SendAndWait(service::outputStoreCommand(m_signal, index, OutputValue), service::AnswerWaitMs);
+    if (!stored.completed)
         return;
-    emit pointStored(index, OutputValue, m_link.ReplyOk, m_link.ReplyFail);
-    service::reportAnswer(m_cdia, m_link.ReplyOk, m_link.ReplyFail, service::CalibrationAnswer);
+    emit pointStored(index, OutputValue, stored.answer);
+    service::reportAnswer(m_cdia, stored.answer, service::CalibrationAnswer);
 }
 
 void frmCalOut::cmdExit_Click()

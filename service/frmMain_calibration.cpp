@@ -43,8 +43,9 @@ void frmMain::cmdCalib_Click(int index)
     // answer credited to that command.
     if (isWaiting())
         return;
-    if (!SendAndWait(service::calibrationCommand(index), service::AnswerWaitMs))
+    const SerialLink::Reply reply = SendAndWait(service::calibrationCommand(index), service::AnswerWaitMs);
+    if (!reply.completed)
         return;
-    data.Visits.inputCalibrated(index, visit::answerOf(m_link.ReplyOk, m_link.ReplyFail));
-    service::reportAnswer(cdia, m_link.ReplyOk, m_link.ReplyFail, service::CalibrationAnswer);
+    data.Visits.inputCalibrated(index, reply.answer);
+    service::reportAnswer(cdia, reply.answer, service::CalibrationAnswer);
 }

@@ -14,13 +14,15 @@ void frmMain::cmdCalibOut_Click(int index)
     // refused until it closed.
     if (isWaiting())
         return;
-    data.FeedbackMode = index != 0;
+    // "Calibrate Output" works on the output, "Calibrate Feedback" on the
+    // feedback signal.
+    const bool feedback = index != 0;
     if (!m_link.write(QLatin1String(command::OutputCalibrationStart)))
         return;
     {
-        frmCalOut window(m_link, data, cdia, this);
-        connect(&window, &frmCalOut::pointStored, this, [this](int point, int value, bool replyOk, bool replyFail) {
-            data.Visits.outputPointStored(data.FeedbackMode, point, value, visit::answerOf(replyOk, replyFail));
+        frmCalOut window(m_link, service::outputSignal(feedback), cdia, this);
+        connect(&window, &frmCalOut::pointStored, this, [this, feedback](int point, int value, reply::Answer answer) {
+            data.Visits.outputPointStored(feedback, point, value, answer);
         });
         QWidget *previousOwner = cdia.owner();
         cdia.setOwner(&window); // its messages belong above it

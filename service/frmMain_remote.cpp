@@ -51,14 +51,15 @@ void frmMain::enterRemoteControl()
     ui.panel.cmdRemoteControl->setText(ExitControlCaption);
     lockOtherModes(ui.panel.cmdRemoteControl, true);
     SendAndWait(QLatin1String(command::RemoteOn), service::AnswerWaitMs);
-    // Only the answer to "%R1" counts: its wait clears the flags again.
-    if (!SendAndWait(QLatin1String(command::RemoteStart), service::AnswerWaitMs))
+    // Only the answer to "%R1" counts.
+    const SerialLink::Reply started = SendAndWait(QLatin1String(command::RemoteStart), service::AnswerWaitMs);
+    if (!started.completed)
         return;
-    if (m_link.ReplyOk) {
+    if (started.ok()) {
         service::RemoteOnAnswer.showSuccess(cdia);
         ui.timers.tmrRScan->setEnabled(true);
     }
-    if (m_link.ReplyFail)
+    if (started.fail())
         service::RemoteOnAnswer.showFailure(cdia);
 }
 
@@ -66,8 +67,9 @@ void frmMain::leaveRemoteControl()
 {
     // The setpoint stops first, whatever the controller answers to "%C1".
     ui.timers.tmrRScan->setEnabled(false);
-    if (SendAndWait(QLatin1String(command::RemoteOff), service::AnswerWaitMs))
-        service::reportAnswer(cdia, m_link.ReplyOk, m_link.ReplyFail, service::RemoteOffAnswer);
+    if (const SerialLink::Reply off = SendAndWait(QLatin1String(command::RemoteOff), service::AnswerWaitMs);
+        off.completed)
+        service::reportAnswer(cdia, off.answer, service::RemoteOffAnswer);
     ui.panel.cmdRemoteControl->setText(RemoteControlCaption);
     lockOtherModes(ui.panel.cmdRemoteControl, false);
 }

@@ -30,10 +30,11 @@ void frmMain::cmdSetupSend_Click()
     }
     // The controller details are not refreshed: they show what the controller
     // reported when it was identified.
-    if (!SendAndWait(service::serialNumberCommand(serial), service::AnswerWaitMs))
+    const SerialLink::Reply reply = SendAndWait(service::serialNumberCommand(serial), service::AnswerWaitMs);
+    if (!reply.completed)
         return;
-    data.Visits.serialNumberWritten(serial, visit::answerOf(m_link.ReplyOk, m_link.ReplyFail));
-    service::reportAnswer(cdia, m_link.ReplyOk, m_link.ReplyFail, service::SerialNumberAnswer);
+    data.Visits.serialNumberWritten(serial, reply.answer);
+    service::reportAnswer(cdia, reply.answer, service::SerialNumberAnswer);
 }
 
 void frmMain::cmdCancelSetup_Click()

@@ -48,14 +48,15 @@ private slots:
             f.port.answer("?", "@V4.1DMK00042S123\r", 5, p);
         f.window->Form_Load();
 
-        QTEST(f.link().cm.commPort(), "found");
-        QVERIFY(f.link().DeviceFound);
+        QTEST(f.linkInside().cm.commPort(), "found");
+        QVERIFY(f.linkInside().DeviceFound);
         QVERIFY(f.port.isOpen());
         QTEST(probedPorts(f.port), "probed");
         QCOMPARE(f.port.openAttempts(), 255 + probedPorts(f.port).size());
-        QCOMPARE(
-            f.ui().connection.lblUSB->text(),
-            QStringLiteral("USB Port: %1 (ttyTEST%2)").arg(f.link().cm.commPort()).arg(f.link().cm.commPort() - 1));
+        QCOMPARE(f.ui().connection.lblUSB->text(),
+                 QStringLiteral("USB Port: %1 (ttyTEST%2)")
+                     .arg(f.linkInside().cm.commPort())
+                     .arg(f.linkInside().cm.commPort() - 1));
         QCOMPARE(f.ui().connection.lblConnect->text(), QStringLiteral("Connected"));
         QVERIFY(f.dialogs.messages.isEmpty());
     }
@@ -85,7 +86,7 @@ private slots:
         f.port.setAvailablePorts(available);
         f.window->Form_Load();
         f.window->show();
-        QVERIFY(!f.link().DeviceFound);
+        QVERIFY(!f.linkInside().DeviceFound);
         QVERIFY(!f.port.isOpen());
         QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: Not Found"));
         QCOMPARE(f.ui().connection.lblConnect->text(), QStringLiteral("Not Connected"));
@@ -110,7 +111,7 @@ private slots:
         f.port.answer("?", "XXXXYYYYZZZZ\r", 120, 3);
         f.port.answer("?", "@V4.1DMK00042S123\r", 5, 4);
         f.window->Form_Load();
-        QCOMPARE(f.link().cm.commPort(), 4);
+        QCOMPARE(f.linkInside().cm.commPort(), 4);
         QCOMPARE(f.data.VersionNo, QStringLiteral("V4.1"));
         QCOMPARE(f.data.ModelNo, QStringLiteral("DMK0-0042"));
         MainWindowFixture::run(200);
@@ -123,10 +124,10 @@ private slots:
         f.port.setAvailablePorts({2});
         f.port.answer("?", "@V4.1DMK00042S123\r", 120, 2);
         f.window->Form_Load();
-        QVERIFY(!f.link().DeviceFound);
+        QVERIFY(!f.linkInside().DeviceFound);
         QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: Not Found"));
         MainWindowFixture::run(150);
-        QVERIFY(!f.link().DeviceFound); // the port was closed: the reply is lost
+        QVERIFY(!f.linkInside().DeviceFound); // the port was closed: the reply is lost
     }
 
     void valueBoxesStartWithDesignTextsThenDashes()

@@ -34,7 +34,7 @@ private slots:
         receive(f, {"0,   55,10\r"});
         QCOMPARE(f.readings().Live.sp.text, QStringLiteral("45.5"));
         QCOMPARE(f.readings().Live.pv.text, QStringLiteral("40.0"));
-        QVERIFY(f.link().tmrRx->isEnabled());
+        QVERIFY(f.linkInside().tmrRx->isEnabled());
     }
 
     void handlesEveryLineOfOnePiece()
@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(f.readings().Live.sp.text, QStringLiteral("45.5"));
         QCOMPARE(f.readings().Live.lv.text, QStringLiteral("72.5"));
         QVERIFY(f.readings().Live.relayOn);
-        QVERIFY(f.link().ReplyOk);
+        QVERIFY(f.linkInside().ReplyOk);
     }
 
     void acknowledgementsSetTheirFlagsEvenWhenNobodyWaits()
@@ -54,10 +54,10 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         receive(f, {"OK\r"});
-        QVERIFY(f.link().ReplyOk);
-        QVERIFY(!f.link().ReplyFail);
+        QVERIFY(f.linkInside().ReplyOk);
+        QVERIFY(!f.linkInside().ReplyFail);
         receive(f, {"FAIL\r"});
-        QVERIFY(f.link().ReplyFail);
+        QVERIFY(f.linkInside().ReplyFail);
     }
 
     // Noise on the line: a line whose layout is not exactly its kind's is
@@ -192,7 +192,7 @@ private slots:
             noise += char(i * 37 % 256);
         receive(f, {noise, QByteArray(5000, 'C'), QByteArray("\0\0\r\n\n", 5), "C  455,  400,   55,10\r"});
         QCOMPARE(f.readings().Live.sp.text, QStringLiteral("45.5"));
-        QVERIFY(f.link().RxBuffer.isEmpty());
+        QVERIFY(f.linkInside().RxBuffer.isEmpty());
     }
 };
 

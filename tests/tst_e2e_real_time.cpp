@@ -2,6 +2,7 @@
 // simulated controller over a pseudo-terminal records 10 samples per second
 // of real time, and the report measures a 20 s stroke of the valve as 20 s.
 // Both modes run at once, each with its own controller and its own tool.
+#include "HistoryFixture.h"
 #include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/modMain.h"
@@ -150,8 +151,8 @@ private slots:
             const int k = report->scale().k;
             report->pic_MouseDown(Qt::LeftButton, 1000 + k * leaves, 10000);
             report->pic_MouseDown(Qt::LeftButton, 1000 + k * arrives, 1000);
-            report->cmdTravelUp->click();
-            const QString shown = report->lblTravel[0]->text();
+            HistoryFixture::ui(*report).cmdTravelUp->click();
+            const QString shown = HistoryFixture::ui(*report).lblTravel[0]->text();
             const QRegularExpressionMatch time =
                 QRegularExpression(QStringLiteral("^Travel Time \\(0% to 100%\\) : (\\d+\\.\\d)s$")).match(shown);
             QVERIFY2(time.hasMatch(), qPrintable(shown));

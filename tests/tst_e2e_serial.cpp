@@ -70,7 +70,7 @@ private slots:
         QVERIFY(trend[newest - 2].pv > 0);
         QVERIFY(trend[newest - 2].pv >= trend[newest].pv);
         QCOMPARE(trend[newest].sp, int16_t(0));
-        QVERIFY(MainWindowFixture::link(window).RxBuffer.isEmpty());
+        QVERIFY(SerialLinkFixture::inside(MainWindowFixture::link(window)).RxBuffer.isEmpty());
     }
 };
 

@@ -117,14 +117,15 @@ private slots:
             f.port.answer("#F", replies[i], 5 + 30 * i);
         bool shownAfterTheWait = true;
         f.dialogs.onMessage = [&](const ShownMessage &) {
-            shownAfterTheWait = shownAfterTheWait && f.link().WaitElapsed && f.link().tmrWait->interval() == 50;
+            shownAfterTheWait =
+                shownAfterTheWait && f.linkInside().WaitElapsed && f.linkInside().tmrWait->interval() == 50;
         };
         click(f.ui().panel.cmdCalibrate);
         click(f.ui().calibration.cmdCalib[5]);
         QCOMPARE(f.port.written(), QByteArray("#F\r"));
         QTEST(f.dialogs.messages, "messages");
         QVERIFY(shownAfterTheWait);
-        QCOMPARE(f.link().tmrWait->interval(), 50);
+        QCOMPARE(f.linkInside().tmrWait->interval(), 50);
         // The mode stays on for another try.
         QCOMPARE(f.ui().panel.cmdCalibrate->text(), QStringLiteral("Exit Calibrate"));
     }

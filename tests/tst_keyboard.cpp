@@ -1,6 +1,7 @@
 // The keyboard: where the focus starts, the order Tab walks, and what Enter
 // and Esc do in the main window, the parameter list, message boxes and the
 // report window.
+#include "HistoryFixture.h"
 #include "MainWindowFixture.h"
 #include "SampleParameters.h"
 #include "params/frmParameters.h"
@@ -193,7 +194,7 @@ private slots:
         QPointer<frmHistory> report = f.window->findChild<frmHistory *>();
         QVERIFY(report);
         QVERIFY(QTest::qWaitForWindowActive(report));
-        QTest::keyClick(report->cmdTravelUp, Qt::Key_Escape);
+        QTest::keyClick(HistoryFixture::ui(*report).cmdTravelUp, Qt::Key_Escape);
         QTRY_VERIFY(!report); // closed and discarded
         QVERIFY(f.window->isVisible());
     }

@@ -40,7 +40,7 @@ void expectLost(MainWindowFixture &f)
     QVERIFY(MainWindowFixture::onlyReportUsable(f.ui()));
     QVERIFY(!f.ui().timers.tmrScan->isEnabled());
     QVERIFY(!f.ui().timers.tmrRScan->isEnabled());
-    QVERIFY(!f.link().tmrWait->isEnabled());
+    QVERIFY(!f.linkInside().tmrWait->isEnabled());
 }
 
 } // namespace
@@ -179,6 +179,19 @@ private slots:
         QVERIFY(f.port.writes().isEmpty());
     }
 
+    // An answer that came before the loss still counts, beside the loss.
+    void anAnswerBeforeTheLossStillCounts()
+    {
+        MainWindowFixture f;
+        f.startWithDevice();
+        f.port.answer("#A", "OK\r", 10);
+        QTimer::singleShot(80, [&] { f.port.unplug(); });
+        const SerialLink::Reply answered = f.window->SendAndWait(QStringLiteral("#A"), 2000);
+        QVERIFY(answered.lost);
+        QVERIFY(!answered.completed);
+        QCOMPARE(answered.answer, reply::Answer::Ok);
+    }
+
     // A wait in progress ends unanswered at once, and nothing is reported.
     void aWaitInProgressEndsUnanswered()
     {
@@ -188,13 +201,16 @@ private slots:
         QTimer::singleShot(50, [&] { f.port.unplug(); });
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!f.window->SendAndWait(QStringLiteral("#A"), 2000));
+        const SerialLink::Reply cutOff = f.window->SendAndWait(QStringLiteral("#A"), 2000);
+        QVERIFY(!cutOff.completed);
+        QVERIFY(cutOff.lost);
+        QCOMPARE(cutOff.answer, reply::Answer::None);
         QVERIFY(clock.elapsed() < 1900);
-        QVERIFY(!f.link().ReplyOk && !f.link().ReplyFail);
+        QVERIFY(!f.linkInside().ReplyOk && !f.linkInside().ReplyFail);
         QVERIFY(!f.link().isWaiting());
-        QCOMPARE(f.link().tmrWait->interval(), 50);
+        QCOMPARE(f.linkInside().tmrWait->interval(), 50);
         // Nothing more can be sent until the controller is back.
-        QVERIFY(!f.window->SendAndWait(QStringLiteral("#B"), 50));
+        QVERIFY(!f.window->SendAndWait(QStringLiteral("#B"), 50).completed);
         QVERIFY(!f.link().write(QStringLiteral("%Q+")));
         QCOMPARE(f.port.commands(), QList<QByteArray>{"#A"});
     }
@@ -346,7 +362,7 @@ private slots:
         f.window->Form_Load();
         f.window->show();
         QCOMPARE(f.link().state(), SerialLink::State::Lost);
-        QVERIFY(!f.link().DeviceFound);
+        QVERIFY(!f.linkInside().DeviceFound);
         QVERIFY(!f.port.isOpen());
         QCOMPARE(f.ui().connection.lblConnect->text(), QStringLiteral("Not Connected"));
         QCOMPARE(f.ui().connection.lblUSB->text(), QStringLiteral("USB Port: Lost (ttyTEST1)"));
@@ -390,7 +406,7 @@ private slots:
         // The controller answers again and is found.
         f.port.answer("?", MainWindowFixture::Identification, 5, 2);
         QTRY_COMPARE_WITH_TIMEOUT(f.link().state(), SerialLink::State::Connected, 3000);
-        QCOMPARE(f.link().cm.commPort(), 2);
+        QCOMPARE(f.linkInside().cm.commPort(), 2);
     }
 
     // "Not Found" at start-up is not the end: a controller connected later

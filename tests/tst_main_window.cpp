@@ -58,7 +58,8 @@ private slots:
             QCOMPARE(lamp->fillColor(), QColor(Qt::black));
         // No timer runs before the start-up sequence has prepared the display.
         QVERIFY(!ui.timers.tmrDisp->isEnabled() && !ui.timers.tmrRecLabel->isEnabled());
-        for (Timer *t : {ui.timers.tmrScan, ui.timers.tmrRScan, f.link().tmrWait, f.link().tmrTx, f.link().tmrRx})
+        for (Timer *t : {ui.timers.tmrScan, ui.timers.tmrRScan, f.linkInside().tmrWait, f.linkInside().tmrTx,
+                         f.linkInside().tmrRx})
             QVERIFY(!t->isEnabled());
         QCOMPARE(ui.timers.tmrScan->interval(), 100);
         QCOMPARE(ui.timers.tmrDisp->interval(), 250);
@@ -84,7 +85,7 @@ private slots:
         QVERIFY(runningWhileSearching);
         QVERIFY(preparedWhileSearching);
         QVERIFY(ui.timers.tmrDisp->isEnabled() && ui.timers.tmrRecLabel->isEnabled());
-        for (Timer *t : {ui.timers.tmrScan, ui.timers.tmrRScan, f.link().tmrWait, f.link().tmrTx})
+        for (Timer *t : {ui.timers.tmrScan, ui.timers.tmrRScan, f.linkInside().tmrWait, f.linkInside().tmrTx})
             QVERIFY(!t->isEnabled());
     }
 

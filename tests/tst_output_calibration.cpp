@@ -1,8 +1,8 @@
 // The output calibration window, driven modally from the main window's
 // "Calibrate Output" / "Calibrate Feedback" buttons.
+#include "CalOutFixture.h"
 #include "MainWindowFixture.h"
 #include "TestHelpers.h"
-#include "service/frmCalOut.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -39,7 +39,7 @@ bool runInWindow(MainWindowFixture &f, int button, const std::function<void(frmC
             return;
         switch (closing) {
         case Closing::ExitButton:
-            click(w->cmdExit);
+            click(CalOutFixture::ui(*w).cmdExit);
             break;
         case Closing::EscapeKey:
             QTest::keyClick(w, Qt::Key_Escape);
@@ -93,16 +93,16 @@ private slots:
         QVERIFY(runInWindow(f, button, [&](frmCalOut &w) {
             sentBeforeOpening = f.port.commands();
             QCOMPARE(w.windowTitle(), caption);
-            QCOMPARE(w.txtValue->text(), value);
-            QVERIFY(w.optCoarse->isChecked());
+            QCOMPARE(&CalOutFixture::signal(w), &service::outputSignal(feedbackMode));
+            QCOMPARE(CalOutFixture::ui(w).txtValue->text(), value);
+            QVERIFY(CalOutFixture::ui(w).optCoarse->isChecked());
             QVERIFY(w.isModal());
-            QCOMPARE(w.Frame1->title(), QStringLiteral("Set Ouput"));
-            QCOMPARE(w.cmdSetOut[0]->text(), QStringLiteral("0% = 4mA"));
-            QCOMPARE(w.cmdSetOut[4]->text(), QStringLiteral("100% = 20mA"));
+            QCOMPARE(CalOutFixture::ui(w).Frame1->title(), QStringLiteral("Set Ouput"));
+            QCOMPARE(CalOutFixture::ui(w).cmdSetOut[0]->text(), QStringLiteral("0% = 4mA"));
+            QCOMPARE(CalOutFixture::ui(w).cmdSetOut[4]->text(), QStringLiteral("100% = 20mA"));
         }));
         QCOMPARE(sentBeforeOpening, QList<QByteArray>{"%Q-"});
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"%Q-", "%Q+"}));
-        QCOMPARE(f.data.FeedbackMode, feedbackMode);
         // The main window stays in calibration mode.
         QCOMPARE(f.ui().panel.cmdCalibrate->text(), QStringLiteral("Exit Calibrate"));
         QVERIFY(f.ui().calibration.FrameCalib->isEnabled());
@@ -113,14 +113,14 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         QVERIFY(runInWindow(f, 0, [](frmCalOut &w) {
-            w.optFine->setChecked(true);
-            click(w.cmdUp);
+            CalOutFixture::ui(w).optFine->setChecked(true);
+            click(CalOutFixture::ui(w).cmdUp);
         }));
         QString valueOnReopening;
         bool coarseOnReopening = false;
         QVERIFY(runInWindow(f, 0, [&](frmCalOut &w) {
-            valueOnReopening = w.txtValue->text();
-            coarseOnReopening = w.optCoarse->isChecked();
+            valueOnReopening = CalOutFixture::ui(w).txtValue->text();
+            coarseOnReopening = CalOutFixture::ui(w).optCoarse->isChecked();
         }));
         QCOMPARE(valueOnReopening, QStringLiteral("50"));
         QVERIFY(coarseOnReopening);
@@ -155,13 +155,14 @@ private slots:
         QString shown;
         int16_t outputValue = 0;
         QVERIFY(runInWindow(f, button, [&](frmCalOut &w) {
-            for (QRadioButton *o : {w.optCoarse, w.optFine, w.optMinute})
+            for (QRadioButton *o :
+                 {CalOutFixture::ui(w).optCoarse, CalOutFixture::ui(w).optFine, CalOutFixture::ui(w).optMinute})
                 if (o->text() == option)
                     QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(6, o->height() / 2)); // on its indicator
             for (int i = 0; i < presses; ++i)
-                click(direction > 0 ? w.cmdUp : w.cmdDown);
-            shown = w.txtValue->text();
-            outputValue = w.OutputValue;
+                click(direction > 0 ? CalOutFixture::ui(w).cmdUp : CalOutFixture::ui(w).cmdDown);
+            shown = CalOutFixture::ui(w).txtValue->text();
+            outputValue = CalOutFixture::outputValue(w);
         }));
         QCOMPARE(outputValue, int16_t(value));
         QCOMPARE(shown, QString::number(value));
@@ -182,9 +183,9 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         QVERIFY(runInWindow(f, 0, [](frmCalOut &w) {
-            QTest::keyClicks(w.txtValue, QStringLiteral("999"));
-            w.optFine->setChecked(true);
-            click(w.cmdUp);
+            QTest::keyClicks(CalOutFixture::ui(w).txtValue, QStringLiteral("999"));
+            CalOutFixture::ui(w).optFine->setChecked(true);
+            click(CalOutFixture::ui(w).cmdUp);
         }));
         QCOMPARE(stepCommands(f.port.commands()), QList<QByteArray>{"%QS3C00"});
     }
@@ -221,15 +222,15 @@ private slots:
         QString valueAfter;
         QVERIFY(runInWindow(f, button, [&](frmCalOut &w) {
             f.port.clearWrites();
-            click(w.cmdSetOut[point]);
+            click(CalOutFixture::ui(w).cmdSetOut[point]);
             sentByStore = f.port.written();
-            valueAfter = w.txtValue->text();
+            valueAfter = CalOutFixture::ui(w).txtValue->text();
         }));
         QCOMPARE(sentByStore, line);
         QCOMPARE(sentByStore.size(), 8);
         QTEST(f.dialogs.messages, "messages");
         QCOMPARE(valueAfter, button == 0 ? QStringLiteral("50") : QStringLiteral("3300"));
-        QCOMPARE(f.link().TxCommand, QString::fromLatin1(line));
+        QCOMPARE(f.linkInside().TxCommand, QString::fromLatin1(line));
     }
 
     void closingGivesTheOutputBackOnce_data()
@@ -245,7 +246,7 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         QVERIFY(runInWindow(
-            f, 1, [](frmCalOut &w) { click(w.cmdDown); }, Closing(closing)));
+            f, 1, [](frmCalOut &w) { click(CalOutFixture::ui(w).cmdDown); }, Closing(closing)));
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"%Q-", "%US800C", "%Q+"}));
         QTest::qWait(250);
         QCOMPARE(f.port.commands().count("%Q+"), 1);
@@ -261,7 +262,7 @@ private slots:
             f, 0,
             [](frmCalOut &w) {
                 QTimer::singleShot(60, &w, [&w] { w.close(); });
-                click(w.cmdSetOut[0]);
+                click(CalOutFixture::ui(w).cmdSetOut[0]);
             },
             Closing::LeftOpen));
         // The output is given back only after the store command's wait.
@@ -278,13 +279,13 @@ private slots:
         f.port.answer("%QS3300", "OK\r");
         int16_t valueAfter = 0;
         QVERIFY(runInWindow(f, 0, [&](frmCalOut &w) {
-            w.optMinute->setChecked(true);
+            CalOutFixture::ui(w).optMinute->setChecked(true);
             QTimer::singleShot(60, &w, [&w] {
-                click(w.cmdUp);
-                click(w.cmdSetOut[1]);
+                click(CalOutFixture::ui(w).cmdUp);
+                click(CalOutFixture::ui(w).cmdSetOut[1]);
             });
-            click(w.cmdSetOut[0]);
-            valueAfter = w.OutputValue;
+            click(CalOutFixture::ui(w).cmdSetOut[0]);
+            valueAfter = CalOutFixture::outputValue(w);
         }));
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"%Q-", "%Q03200", "%Q+"}));
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{Failure});

@@ -262,7 +262,7 @@ private slots:
     void doesNothingWhileAWaitRuns()
     {
         QTimer::singleShot(50, f->window.get(), [this] { f->ui().panel.cmdParameters->click(); });
-        QVERIFY(f->window->SendAndWait(QStringLiteral("?Z"), 300));
+        QVERIFY(f->window->SendAndWait(QStringLiteral("?Z"), 300).completed);
         f->run(400);
         QCOMPARE(f->port.commands(), QList<QByteArray>{"?Z"});
         QVERIFY(!opened);

@@ -197,13 +197,13 @@ private slots:
         // The setpoint, then the live record that shows where the valve goes.
         QCOMPARE(f.port.written(), QByteArray("%RS0000\r?C\r"));
         QCOMPARE(f.ui().connection.shpTx->fillColor(), QColor(255, 255, 0));
-        QVERIFY(f.link().tmrTx->isEnabled());
+        QVERIFY(f.linkInside().tmrTx->isEnabled());
         QTRY_COMPARE(f.ui().connection.shpTx->fillColor(), QColor(192, 192, 192));
         // The setpoint is not awaited: the flags and the command line stay as they were.
-        f.link().ReplyOk = true;
+        f.linkInside().ReplyOk = true;
         f.window->tmrRScan_Timer();
-        QVERIFY(f.link().ReplyOk);
-        QVERIFY(f.link().TxCommand.isEmpty());
+        QVERIFY(f.linkInside().ReplyOk);
+        QVERIFY(f.linkInside().TxCommand.isEmpty());
     }
 
     void arrowsStepTheSetpoint_data()

@@ -1,10 +1,10 @@
 // Every answer is credited to its own command: a late "OK" of a setpoint or
 // an output step never counts for the command written after it, and nothing
 // is written between a command and its answer.
+#include "CalOutFixture.h"
 #include "MainWindowFixture.h"
 #include "TestHelpers.h"
 #include "service/RemoteSetpoint.h"
-#include "service/frmCalOut.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,7 +60,7 @@ private slots:
         MainWindowFixture::run(300); // late answers still come in
         QCOMPARE(f.dialogs.messages, QList<ShownMessage>{RemoteOn});
         QCOMPARE(f.port.commands().last(), QByteArray("%C1"));
-        QVERIFY(!f.link().ReplyOk);
+        QVERIFY(!f.linkInside().ReplyOk);
     }
 
     // A store pressed just after a step whose "OK" comes 80 ms late: the
@@ -77,8 +77,8 @@ private slots:
             auto *w = qobject_cast<frmCalOut *>(QApplication::activeModalWidget());
             if (!w)
                 return;
-            click(w->cmdUp); // 50 -> 150
-            click(w->cmdSetOut[0]);
+            click(CalOutFixture::ui(*w).cmdUp); // 50 -> 150
+            click(CalOutFixture::ui(*w).cmdSetOut[0]);
             w->close();
         });
         click(f.ui().calibration.cmdCalibOut[0]);
@@ -99,8 +99,8 @@ private slots:
             auto *w = qobject_cast<frmCalOut *>(QApplication::activeModalWidget());
             if (!w)
                 return;
-            click(w->cmdUp);
-            click(w->cmdSetOut[0]);
+            click(CalOutFixture::ui(*w).cmdUp);
+            click(CalOutFixture::ui(*w).cmdSetOut[0]);
             w->close();
         });
         click(f.ui().calibration.cmdCalibOut[0]);
@@ -144,7 +144,7 @@ private slots:
             pollWritten = f.link().poll(QStringLiteral("?C"));
             writeWritten = f.link().write(QStringLiteral("%QS9600"));
         });
-        QVERIFY(f.window->SendAndWait(QStringLiteral("#B"), 200));
+        QVERIFY(f.window->SendAndWait(QStringLiteral("#B"), 200).completed);
         QVERIFY(!pollWritten);
         QVERIFY(!writeWritten);
         QCOMPARE(f.port.commands(), QList<QByteArray>{"#B"});
@@ -173,10 +173,10 @@ private slots:
                 owedWhenWritten = f.link().outstanding().size() > 1;
         };
         QVERIFY(f.link().write(QStringLiteral("%QS9600")));
-        QVERIFY(f.window->SendAndWait(QStringLiteral("#A"), 200));
+        QVERIFY(f.window->SendAndWait(QStringLiteral("#A"), 200).completed);
         QVERIFY(!owedWhenWritten);
-        QVERIFY(f.link().ReplyOk);
-        QVERIFY(!f.link().ReplyFail);
+        QVERIFY(f.linkInside().ReplyOk);
+        QVERIFY(!f.linkInside().ReplyFail);
         QCOMPARE(f.port.commands(), (QList<QByteArray>{"%QS9600", "#A"}));
     }
 };

@@ -1,5 +1,6 @@
 // The report window, opened through "Report" of the main window: refusals,
 // the chart and point count, readouts, the measuring cycle and travel times.
+#include "HistoryFixture.h"
 #include "MainWindowFixture.h"
 #include "platform/PictureBox.h"
 #include "recording/RecordFile.h"
@@ -104,16 +105,16 @@ private slots:
         frmHistory &w = openReport(50);
         QCOMPARE(w.windowTitle(), QStringLiteral("Report - run50.txt"));
         QCOMPARE(f->data.ReportCount, 50);
-        QCOMPARE(w.lblPoints->text(), QStringLiteral("50"));
+        QCOMPARE(HistoryFixture::ui(w).lblPoints->text(), QStringLiteral("50"));
         QCOMPARE(w.scale(), (report::ReportScale{100, 50}));
-        QCOMPARE(curveSegments(*w.pic), 49);
-        QCOMPARE(w.pic->scaleWidth(), 12000.0);
-        QVERIFY(!w.Line1->isVisible());
-        QCOMPARE(w.lblSample->text(), QStringLiteral("Sample: "));
-        QCOMPARE(w.lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) :"));
-        QCOMPARE(w.lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) :"));
-        QCOMPARE(w.cmdTravelUp->text(), QStringLiteral("Travel Time Up"));
-        QCOMPARE(w.cmdTravelDown->text(), QStringLiteral("Travel Time Down"));
+        QCOMPARE(curveSegments(*HistoryFixture::ui(w).pic), 49);
+        QCOMPARE(HistoryFixture::ui(w).pic->scaleWidth(), 12000.0);
+        QVERIFY(!HistoryFixture::ui(w).Line1->isVisible());
+        QCOMPARE(HistoryFixture::ui(w).lblSample->text(), QStringLiteral("Sample: "));
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) :"));
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) :"));
+        QCOMPARE(HistoryFixture::ui(w).cmdTravelUp->text(), QStringLiteral("Travel Time Up"));
+        QCOMPARE(HistoryFixture::ui(w).cmdTravelDown->text(), QStringLiteral("Travel Time Down"));
         QVERIFY(w.testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(!w.isModal());
     }
@@ -123,9 +124,9 @@ private slots:
         report(recordFile(QStringLiteral("empty"), QByteArray("0\r\n")));
         frmHistory *w = reportWindow();
         QVERIFY(w);
-        QCOMPARE(w->lblPoints->text(), QStringLiteral("0"));
-        QCOMPARE(curveSegments(*w->pic), 0);
-        QCOMPARE(w->pic->drawing().items().size(), size_t(22 + 24));
+        QCOMPARE(HistoryFixture::ui(*w).lblPoints->text(), QStringLiteral("0"));
+        QCOMPARE(curveSegments(*HistoryFixture::ui(*w).pic), 0);
+        QCOMPARE(HistoryFixture::ui(*w).pic->drawing().items().size(), size_t(22 + 24));
     }
 
     // A file that cannot be shown is named with the reason; nothing opens.
@@ -176,14 +177,14 @@ private slots:
     void refusedFileKeepsTheWindowAsItWas()
     {
         frmHistory &w = openReport(50);
-        const std::vector<DrawItem> before = w.pic->drawing().items();
+        const std::vector<DrawItem> before = HistoryFixture::ui(w).pic->drawing().items();
         report(recordFile(QStringLiteral("bad"), QByteArray("60\r\n99,99\r\n98,98\r\n")));
         QCOMPARE(reportWindow(), &w);
         QCOMPARE(f->data.ReportCount, 50);
         QCOMPARE(f->data.ReportBuffer[0], rampSamples(1)[0]);
-        QCOMPARE(w.lblPoints->text(), QStringLiteral("50"));
+        QCOMPARE(HistoryFixture::ui(w).lblPoints->text(), QStringLiteral("50"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Report - run50.txt"));
-        QCOMPARE(w.pic->drawing().items().size(), before.size());
+        QCOMPARE(HistoryFixture::ui(w).pic->drawing().items().size(), before.size());
         QCOMPARE(f->dialogs.messages.size(), 1);
     }
 
@@ -193,18 +194,18 @@ private slots:
         frmHistory &w = openReport(50);
         w.pic_MouseDown(Qt::LeftButton, 2000, 5000);
         w.pic_MouseDown(Qt::LeftButton, 5000, 5000);
-        w.cmdTravelUp->click();
-        w.cmdTravelDown->click();
-        QCOMPARE(w.lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) : 3.0s"));
-        QCOMPARE(w.lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) : 3.0s"));
+        HistoryFixture::ui(w).cmdTravelUp->click();
+        HistoryFixture::ui(w).cmdTravelDown->click();
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) : 3.0s"));
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) : 3.0s"));
 
         report(recordFile(QStringLiteral("next"), 200));
         QCOMPARE(reportWindow(), &w);
-        QCOMPARE(w.lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) :"));
-        QCOMPARE(w.lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) :"));
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) :"));
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) :"));
         QCOMPARE(w.lastTravelTime(), 0.0f);
-        w.cmdTravelUp->click(); // the old measurement does not carry over
-        QCOMPARE(w.lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) :"));
+        HistoryFixture::ui(w).cmdTravelUp->click(); // the old measurement does not carry over
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) :"));
     }
 
     // A screen reader hears what each readout is and the value it shows.
@@ -217,7 +218,10 @@ private slots:
         {
             QLabel *label;
             const char *name;
-        } readouts[] = {{w.lblPoints, "Points"}, {w.lblPos, "Position"}, {w.lblVal, "Values"}, {w.lblSample, "Sample"}};
+        } readouts[] = {{HistoryFixture::ui(w).lblPoints, "Points"},
+                        {HistoryFixture::ui(w).lblPos, "Position"},
+                        {HistoryFixture::ui(w).lblVal, "Values"},
+                        {HistoryFixture::ui(w).lblSample, "Sample"}};
         for (const auto &readout : readouts) {
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(readout.label);
             QVERIFY(a);
@@ -225,9 +229,9 @@ private slots:
             QCOMPARE(a->text(QAccessible::Description), readout.label->text());
             QVERIFY(!readout.label->text().isEmpty());
         }
-        QCOMPARE(QAccessible::queryAccessibleInterface(w.lblPoints)->text(QAccessible::Description),
+        QCOMPARE(QAccessible::queryAccessibleInterface(HistoryFixture::ui(w).lblPoints)->text(QAccessible::Description),
                  QStringLiteral("20000"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(w.lblPos)->text(QAccessible::Description),
+        QCOMPARE(QAccessible::queryAccessibleInterface(HistoryFixture::ui(w).lblPos)->text(QAccessible::Description),
                  QStringLiteral("50.0, 50.0"));
     }
 
@@ -235,15 +239,15 @@ private slots:
     {
         frmHistory &w = openReport(50);
         w.pic_MouseDown(Qt::LeftButton, 3000, 3000);
-        QVERIFY(w.Line1->isVisible());
+        QVERIFY(HistoryFixture::ui(w).Line1->isVisible());
 
         report(recordFile(QStringLiteral("longer"), 200));
         QCOMPARE(reportWindow(), &w);
         QCOMPARE(w.windowTitle(), QStringLiteral("Report - longer"));
-        QCOMPARE(w.lblPoints->text(), QStringLiteral("200"));
+        QCOMPARE(HistoryFixture::ui(w).lblPoints->text(), QStringLiteral("200"));
         QCOMPARE(w.scale(), (report::ReportScale{10, 200}));
-        QCOMPARE(curveSegments(*w.pic), 199);
-        QVERIFY(!w.Line1->isVisible()); // the old measurement belongs to the old chart
+        QCOMPARE(curveSegments(*HistoryFixture::ui(w).pic), 199);
+        QVERIFY(!HistoryFixture::ui(w).Line1->isVisible()); // the old measurement belongs to the old chart
         QVERIFY(!w.measurement().firstPointSet());
     }
 
@@ -252,13 +256,13 @@ private slots:
         QPointer<frmHistory> first = &openReport(50);
         first->pic_MouseDown(Qt::LeftButton, 5000, 5000);
         first->pic_MouseDown(Qt::LeftButton, 6000, 5000);
-        first->cmdTravelUp->click();
+        HistoryFixture::ui(*first).cmdTravelUp->click();
         QVERIFY(first->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
 
         frmHistory &second = openReport(50);
-        QCOMPARE(second.lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) :"));
+        QCOMPARE(HistoryFixture::ui(second).lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) :"));
     }
 
     void closingTheMainWindowEndsTheProgram()
@@ -278,85 +282,90 @@ private slots:
     void readsUnderTheMouse()
     {
         frmHistory &w = openReport(50); // k = 100
-        emit w.pic->mouseMove(Qt::NoButton, 1200, 6000);
-        QCOMPARE(w.lblPos->text(), QStringLiteral("0.2, 50.0"));
-        QCOMPARE(w.lblVal->text(), QStringLiteral("SP=0.2, PV=-9.8"));
-        emit w.pic->mouseMove(Qt::NoButton, 1150, 6000); // 1.5 goes to sample 2
-        QCOMPARE(w.lblVal->text(), QStringLiteral("SP=0.2, PV=-9.8"));
-        emit w.pic->mouseMove(Qt::NoButton, 1050, 6000); // 0.5 goes to sample 0
-        QCOMPARE(w.lblVal->text(), QStringLiteral("SP=0.0, PV=-10.0"));
+        emit HistoryFixture::ui(w).pic->mouseMove(Qt::NoButton, 1200, 6000);
+        QCOMPARE(HistoryFixture::ui(w).lblPos->text(), QStringLiteral("0.2, 50.0"));
+        QCOMPARE(HistoryFixture::ui(w).lblVal->text(), QStringLiteral("SP=0.2, PV=-9.8"));
+        emit HistoryFixture::ui(w).pic->mouseMove(Qt::NoButton, 1150, 6000); // 1.5 goes to sample 2
+        QCOMPARE(HistoryFixture::ui(w).lblVal->text(), QStringLiteral("SP=0.2, PV=-9.8"));
+        emit HistoryFixture::ui(w).pic->mouseMove(Qt::NoButton, 1050, 6000); // 0.5 goes to sample 0
+        QCOMPARE(HistoryFixture::ui(w).lblVal->text(), QStringLiteral("SP=0.0, PV=-10.0"));
 
-        emit w.pic->mouseMove(Qt::NoButton, 8000, 2000); // right of the last sample
-        QCOMPARE(w.lblPos->text(), QStringLiteral("7.0, 90.0"));
-        QCOMPARE(w.lblVal->text(), QString());
+        emit HistoryFixture::ui(w).pic->mouseMove(Qt::NoButton, 8000, 2000); // right of the last sample
+        QCOMPARE(HistoryFixture::ui(w).lblPos->text(), QStringLiteral("7.0, 90.0"));
+        QCOMPARE(HistoryFixture::ui(w).lblVal->text(), QString());
 
-        emit w.pic->mouseMove(Qt::NoButton, 500, 6000); // outside the plot area
-        QCOMPARE(w.lblPos->text(), QStringLiteral("7.0, 90.0"));
+        emit HistoryFixture::ui(w).pic->mouseMove(Qt::NoButton, 500, 6000); // outside the plot area
+        QCOMPARE(HistoryFixture::ui(w).lblPos->text(), QStringLiteral("7.0, 90.0"));
     }
 
     void readsTheClickedSample()
     {
         frmHistory &w = openReport(50);
-        emit w.pic->mouseDown(Qt::LeftButton, 1200, 6000);
-        QCOMPARE(w.lblSample->text(), QStringLiteral("Input Signal: 0.2\nFeedback Signal: -9.8\nError: 10.0"));
-        emit w.pic->mouseDown(Qt::LeftButton, 500, 6000); // margin: the point is taken, the readout stays
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::LeftButton, 1200, 6000);
+        QCOMPARE(HistoryFixture::ui(w).lblSample->text(),
+                 QStringLiteral("Input Signal: 0.2\nFeedback Signal: -9.8\nError: 10.0"));
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::LeftButton, 500,
+                                                  6000); // margin: the point is taken, the readout stays
         QVERIFY(w.measurement().complete());
-        QCOMPARE(w.lblSample->text(), QStringLiteral("Input Signal: 0.2\nFeedback Signal: -9.8\nError: 10.0"));
-        emit w.pic->mouseDown(Qt::RightButton, 9000, 6000); // right of the last sample
-        QCOMPARE(w.lblSample->text(), QStringLiteral("Sample: "));
+        QCOMPARE(HistoryFixture::ui(w).lblSample->text(),
+                 QStringLiteral("Input Signal: 0.2\nFeedback Signal: -9.8\nError: 10.0"));
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::RightButton, 9000, 6000); // right of the last sample
+        QCOMPARE(HistoryFixture::ui(w).lblSample->text(), QStringLiteral("Sample: "));
     }
 
     void measuresTravelTime()
     {
         frmHistory &w = openReport(101); // k = 10
         QCOMPARE(w.scale().k, 10);
-        const QString upBefore = w.lblTravel[0]->text();
+        const QString upBefore = HistoryFixture::ui(w).lblTravel[0]->text();
 
-        w.cmdTravelUp->click(); // nothing measured yet
-        QCOMPARE(w.lblTravel[0]->text(), upBefore);
+        HistoryFixture::ui(w).cmdTravelUp->click(); // nothing measured yet
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[0]->text(), upBefore);
 
-        emit w.pic->mouseDown(Qt::LeftButton, 5000, 3000);
-        QVERIFY(w.Line1->isVisible());
-        QCOMPARE(w.Line1->start(), QPointF(5000, 3000));
-        w.cmdTravelUp->click(); // only the first point
-        QCOMPARE(w.lblTravel[0]->text(), upBefore);
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::LeftButton, 5000, 3000);
+        QVERIFY(HistoryFixture::ui(w).Line1->isVisible());
+        QCOMPARE(HistoryFixture::ui(w).Line1->start(), QPointF(5000, 3000));
+        HistoryFixture::ui(w).cmdTravelUp->click(); // only the first point
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[0]->text(), upBefore);
 
-        emit w.pic->mouseMove(Qt::NoButton, 4000, 4000);
-        QCOMPARE(w.Line1->end(), QPointF(4000, 4000));
-        emit w.pic->mouseDown(Qt::LeftButton, 2000, 9000);
-        emit w.pic->mouseMove(Qt::NoButton, 7000, 7000);
-        QVERIFY(w.Line1->isVisible());
-        QCOMPARE(w.Line1->end(), QPointF(4000, 4000)); // fixed once the measurement is complete
+        emit HistoryFixture::ui(w).pic->mouseMove(Qt::NoButton, 4000, 4000);
+        QCOMPARE(HistoryFixture::ui(w).Line1->end(), QPointF(4000, 4000));
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::LeftButton, 2000, 9000);
+        emit HistoryFixture::ui(w).pic->mouseMove(Qt::NoButton, 7000, 7000);
+        QVERIFY(HistoryFixture::ui(w).Line1->isVisible());
+        QCOMPARE(HistoryFixture::ui(w).Line1->end(), QPointF(4000, 4000)); // fixed once the measurement is complete
 
-        w.cmdTravelUp->click();
-        QCOMPARE(w.lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) : 30.0s"));
+        HistoryFixture::ui(w).cmdTravelUp->click();
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) : 30.0s"));
         QCOMPARE(w.lastTravelTime(), 30.0f);
-        w.cmdTravelDown->click();
-        QCOMPARE(w.lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) : 30.0s"));
+        HistoryFixture::ui(w).cmdTravelDown->click();
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) : 30.0s"));
     }
 
     void rightClickResetsTheMeasurement()
     {
         frmHistory &w = openReport(101);
-        emit w.pic->mouseDown(Qt::LeftButton, 5000, 3000);
-        emit w.pic->mouseDown(Qt::RightButton, 1300, 6000);
-        QVERIFY(!w.Line1->isVisible());
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::LeftButton, 5000, 3000);
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::RightButton, 1300, 6000);
+        QVERIFY(!HistoryFixture::ui(w).Line1->isVisible());
         QVERIFY(!w.measurement().firstPointSet());
-        QCOMPARE(w.lblSample->text(), QStringLiteral("Input Signal: 3.0\nFeedback Signal: -7.0\nError: 10.0"));
+        QCOMPARE(HistoryFixture::ui(w).lblSample->text(),
+                 QStringLiteral("Input Signal: 3.0\nFeedback Signal: -7.0\nError: 10.0"));
 
-        emit w.pic->mouseDown(Qt::LeftButton, 2000, 3000); // a new first point, not a second
-        w.cmdTravelDown->click();
-        QCOMPARE(w.lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) :"));
-        emit w.pic->mouseDown(Qt::LeftButton, 2500, 3000);
-        emit w.pic->mouseDown(Qt::MiddleButton, 2500, 3000); // a complete measurement is dropped too
-        w.cmdTravelDown->click();
-        QCOMPARE(w.lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) :"));
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::LeftButton, 2000, 3000); // a new first point, not a second
+        HistoryFixture::ui(w).cmdTravelDown->click();
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) :"));
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::LeftButton, 2500, 3000);
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::MiddleButton, 2500,
+                                                  3000); // a complete measurement is dropped too
+        HistoryFixture::ui(w).cmdTravelDown->click();
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) :"));
     }
 
     void paintsTheChart()
     {
         frmHistory &w = openReport(20000);
-        const QImage image = w.pic->grab().toImage();
+        const QImage image = HistoryFixture::ui(w).pic->grab().toImage();
         QVERIFY(!image.isNull());
         int yellow = 0, green = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -367,7 +376,7 @@ private slots:
             }
         QVERIFY(yellow > 0);
         QVERIFY(green > 0);
-        QCOMPARE(w.lblPoints->text(), QStringLiteral("20000"));
+        QCOMPARE(HistoryFixture::ui(w).lblPoints->text(), QStringLiteral("20000"));
     }
 };
 

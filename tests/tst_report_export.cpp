@@ -1,6 +1,7 @@
 // "Export..." of the report window: the samples and the step table as CSV
 // with "." in a comma locale, the chart as PNG, saves that replace a file
 // whole, and a failed save that says why.
+#include "HistoryFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestHelpers.h"
 #include "app/modMain.h"
@@ -48,7 +49,8 @@ class tst_ReportExport : public QObject
     {
         std::copy(samples.begin(), samples.end(), data->ReportBuffer.begin());
         data->ReportCount = int32_t(samples.size());
-        window = std::make_unique<frmHistory>(*data, *dialogs);
+        window = std::make_unique<frmHistory>(*dialogs);
+        window->setRecord(samples, data->SerialNo);
         window->Form_Load();
         window->show();
         return *window;
@@ -82,13 +84,15 @@ private slots:
     void offersThreeKindsOfExport()
     {
         frmHistory &w = open(stepRecording());
-        QCOMPARE(w.cmdExport->text(), QStringLiteral("Export..."));
-        QVERIFY(w.cmdExport->menu());
-        const QList<QAction *> actions = w.cmdExport->menu()->actions();
-        QCOMPARE(actions, (QList<QAction *>{w.mnuExportSamples, w.mnuExportSteps, w.mnuExportChart}));
-        QCOMPARE(w.mnuExportSamples->text(), QStringLiteral("Samples as CSV..."));
-        QCOMPARE(w.mnuExportSteps->text(), QStringLiteral("Step table as CSV..."));
-        QCOMPARE(w.mnuExportChart->text(), QStringLiteral("Chart as PNG..."));
+        QCOMPARE(HistoryFixture::ui(w).cmdExport->text(), QStringLiteral("Export..."));
+        QVERIFY(HistoryFixture::ui(w).cmdExport->menu());
+        const QList<QAction *> actions = HistoryFixture::ui(w).cmdExport->menu()->actions();
+        QCOMPARE(actions,
+                 (QList<QAction *>{HistoryFixture::ui(w).mnuExportSamples, HistoryFixture::ui(w).mnuExportSteps,
+                                   HistoryFixture::ui(w).mnuExportChart}));
+        QCOMPARE(HistoryFixture::ui(w).mnuExportSamples->text(), QStringLiteral("Samples as CSV..."));
+        QCOMPARE(HistoryFixture::ui(w).mnuExportSteps->text(), QStringLiteral("Step table as CSV..."));
+        QCOMPARE(HistoryFixture::ui(w).mnuExportChart->text(), QStringLiteral("Chart as PNG..."));
     }
 
     void writesTheSamples()
@@ -137,7 +141,7 @@ private slots:
     {
         const std::vector<RecordSample> samples = stepRecording();
         frmHistory &w = open(samples);
-        const QString path = exportTo(w.mnuExportSamples, QStringLiteral("samples.csv"));
+        const QString path = exportTo(HistoryFixture::ui(w).mnuExportSamples, QStringLiteral("samples.csv"));
         QCOMPARE(dialogs->saveDialogsShown, 1);
         QVERIFY(dialogs->messages.isEmpty());
         const QByteArray csv = fileContents(path);
@@ -149,7 +153,7 @@ private slots:
     void exportsTheStepTable()
     {
         frmHistory &w = open(stepRecording());
-        const QString path = exportTo(w.mnuExportSteps, QStringLiteral("steps.csv"));
+        const QString path = exportTo(HistoryFixture::ui(w).mnuExportSteps, QStringLiteral("steps.csv"));
         QVERIFY(dialogs->messages.isEmpty());
         const QList<QByteArray> lines = fileContents(path).split('\n');
         QCOMPARE(lines.size(), 4); // header, two steps, nothing after the last line end
@@ -166,12 +170,12 @@ private slots:
     {
         frmHistory &w = open(stepRecording());
         w.resize(900, 820);
-        const QString path = exportTo(w.mnuExportChart, QStringLiteral("chart.png"));
+        const QString path = exportTo(HistoryFixture::ui(w).mnuExportChart, QStringLiteral("chart.png"));
         QVERIFY(dialogs->messages.isEmpty());
         QCOMPARE(fileContents(path).left(8), QByteArray("\x89PNG\r\n\x1a\n"));
         QImage image;
         QVERIFY(image.load(path, "PNG"));
-        QCOMPARE(image.size(), w.pic->size() * w.pic->devicePixelRatio());
+        QCOMPARE(image.size(), HistoryFixture::ui(w).pic->size() * HistoryFixture::ui(w).pic->devicePixelRatio());
         int yellow = 0, green = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
@@ -186,7 +190,7 @@ private slots:
     void usesTheNameAsChosen()
     {
         frmHistory &w = open(stepRecording());
-        const QString path = exportTo(w.mnuExportChart, QStringLiteral("chart"));
+        const QString path = exportTo(HistoryFixture::ui(w).mnuExportChart, QStringLiteral("chart"));
         QVERIFY(QFile::exists(path));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"chart"});
     }
@@ -194,7 +198,8 @@ private slots:
     void cancelWritesNothing()
     {
         frmHistory &w = open(stepRecording());
-        for (QAction *action : {w.mnuExportSamples, w.mnuExportSteps, w.mnuExportChart})
+        for (QAction *action : {HistoryFixture::ui(w).mnuExportSamples, HistoryFixture::ui(w).mnuExportSteps,
+                                HistoryFixture::ui(w).mnuExportChart})
             action->trigger();
         QCOMPARE(dialogs->saveDialogsShown, 3);
         QVERIFY(dialogs->messages.isEmpty());
@@ -207,7 +212,7 @@ private slots:
         frmHistory &w = open(stepRecording());
         const QString path = dir->filePath(QStringLiteral("steps.csv"));
         writeFile(path, QByteArray(100000, 'x'));
-        exportTo(w.mnuExportSteps, QStringLiteral("steps.csv"));
+        exportTo(HistoryFixture::ui(w).mnuExportSteps, QStringLiteral("steps.csv"));
         QVERIFY(fileContents(path).startsWith("step,start_s,"));
         QVERIFY(!fileContents(path).contains('x'));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"steps.csv"});
@@ -228,7 +233,8 @@ private slots:
         writeFile(dir->filePath(QStringLiteral("plain.txt")), "kept");
         QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("folder")));
         frmHistory &w = open(stepRecording());
-        const QString path = exportTo(samples ? w.mnuExportSamples : w.mnuExportSteps, name);
+        const QString path =
+            exportTo(samples ? HistoryFixture::ui(w).mnuExportSamples : HistoryFixture::ui(w).mnuExportSteps, name);
 
         QCOMPARE(dialogs->messages.size(), 1);
         const ShownMessage &message = dialogs->messages.first();
@@ -250,7 +256,7 @@ private slots:
         dialogs->setOwner(&owner);
         QWidget *ownerWhileAsking = nullptr;
         dialogs->onMessage = [&](const ShownMessage &) { ownerWhileAsking = dialogs->owner(); };
-        exportTo(w.mnuExportSteps, QStringLiteral("missing/steps.csv"));
+        exportTo(HistoryFixture::ui(w).mnuExportSteps, QStringLiteral("missing/steps.csv"));
         QCOMPARE(ownerWhileAsking, &w);
         QCOMPARE(dialogs->owner(), &owner);
     }
@@ -271,7 +277,8 @@ private slots:
         QFETCH(QString, ending);
         frmHistory &w = open(stepRecording());
         w.setFileName(QStringLiteral("/records/S123_2026-12-13_1015.rec"));
-        QAction *action = std::array{w.mnuExportSamples, w.mnuExportSteps, w.mnuExportChart}[size_t(item)];
+        QAction *action = std::array{HistoryFixture::ui(w).mnuExportSamples, HistoryFixture::ui(w).mnuExportSteps,
+                                     HistoryFixture::ui(w).mnuExportChart}[size_t(item)];
         const QString name = QStringLiteral("S123_2026-12-13_1015") + ending;
         action->trigger(); // cancelled
         exportTo(action, QStringLiteral("typed.any"));
@@ -287,7 +294,7 @@ private slots:
     {
         data->SerialNo = QStringLiteral("S123");
         open(stepRecording());
-        window->mnuExportSamples->trigger();
+        HistoryFixture::ui(*window).mnuExportSamples->trigger();
         QVERIFY2(QRegularExpression(QStringLiteral("/S123_\\d{4}-\\d\\d-\\d\\d_\\d{4}\\.csv$"))
                      .match(dialogs->saveProposals.value(0))
                      .hasMatch(),

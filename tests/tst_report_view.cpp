@@ -2,6 +2,7 @@
 // labels and readouts in the moved chart, the measurement across a scroll;
 // and the step table: its cells, what a screen reader reads, and a chosen
 // step brought into view.
+#include "HistoryFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/modMain.h"
 #include "platform/PictureBox.h"
@@ -89,7 +90,8 @@ class tst_ReportView : public QObject
         std::copy(samples.begin(), samples.end(), data->ReportBuffer.begin());
         data->ReportCount = int32_t(samples.size());
         if (!window)
-            window = std::make_unique<frmHistory>(*data, dialogs);
+            window = std::make_unique<frmHistory>(dialogs);
+        window->setRecord(samples, data->SerialNo);
         window->Form_Load();
         window->show();
         return *window;
@@ -120,12 +122,12 @@ private slots:
     {
         QFETCH(int, n);
         frmHistory &w = open(distinctSamples(n));
-        QVERIFY(w.hsbChart->isHidden());
-        QCOMPARE(w.hsbChart->maximum(), 0);
+        QVERIFY(HistoryFixture::ui(w).hsbChart->isHidden());
+        QCOMPARE(HistoryFixture::ui(w).hsbChart->maximum(), 0);
         QCOMPARE(w.firstSample(), 0);
         DisplayList expected;
         report::drawReportChart(expected, reportSamples(), report::reportScale(n));
-        QVERIFY(sameDrawing(w.pic->drawing(), expected));
+        QVERIFY(sameDrawing(HistoryFixture::ui(w).pic->drawing(), expected));
     }
 
     void scrollsThroughALongerFile_data()
@@ -139,67 +141,68 @@ private slots:
     {
         QFETCH(int, n);
         frmHistory &w = open(distinctSamples(n));
-        QVERIFY(w.hsbChart->isVisible());
-        QCOMPARE(w.hsbChart->minimum(), 0);
-        QCOMPARE(w.hsbChart->maximum(), n - 10000);
-        QCOMPARE(w.hsbChart->pageStep(), 10000);
-        QCOMPARE(w.hsbChart->value(), 0);
+        QVERIFY(HistoryFixture::ui(w).hsbChart->isVisible());
+        QCOMPARE(HistoryFixture::ui(w).hsbChart->minimum(), 0);
+        QCOMPARE(HistoryFixture::ui(w).hsbChart->maximum(), n - 10000);
+        QCOMPARE(HistoryFixture::ui(w).hsbChart->pageStep(), 10000);
+        QCOMPARE(HistoryFixture::ui(w).hsbChart->value(), 0);
 
         // At its start the chart is exactly the one of the first 10,000 samples.
         DisplayList expected;
         report::drawReportChart(expected, reportSamples(), report::reportScale(n));
-        QVERIFY(sameDrawing(w.pic->drawing(), expected));
+        QVERIFY(sameDrawing(HistoryFixture::ui(w).pic->drawing(), expected));
 
         // From the keyboard: the chart's width a page, or to either end.
-        QVERIFY(w.hsbChart->focusPolicy() & Qt::TabFocus);
-        QTest::keyClick(w.hsbChart, Qt::Key_PageDown);
+        QVERIFY(HistoryFixture::ui(w).hsbChart->focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(HistoryFixture::ui(w).hsbChart, Qt::Key_PageDown);
         QCOMPARE(w.firstSample(), std::min(10000, n - 10000));
-        QTest::keyClick(w.hsbChart, Qt::Key_PageUp);
+        QTest::keyClick(HistoryFixture::ui(w).hsbChart, Qt::Key_PageUp);
         QCOMPARE(w.firstSample(), 0);
-        QTest::keyClick(w.hsbChart, Qt::Key_End);
+        QTest::keyClick(HistoryFixture::ui(w).hsbChart, Qt::Key_End);
         QCOMPARE(w.firstSample(), n - 10000);
-        QTest::keyClick(w.hsbChart, Qt::Key_Home);
+        QTest::keyClick(HistoryFixture::ui(w).hsbChart, Qt::Key_Home);
         QCOMPARE(w.firstSample(), 0);
 
-        w.hsbChart->setValue(w.hsbChart->maximum());
+        HistoryFixture::ui(w).hsbChart->setValue(HistoryFixture::ui(w).hsbChart->maximum());
         QCOMPARE(w.firstSample(), n - 10000);
-        QVERIFY(!sameDrawing(w.pic->drawing(), expected));
-        w.hsbChart->setValue(0);
-        QVERIFY(sameDrawing(w.pic->drawing(), expected));
+        QVERIFY(!sameDrawing(HistoryFixture::ui(w).pic->drawing(), expected));
+        HistoryFixture::ui(w).hsbChart->setValue(0);
+        QVERIFY(sameDrawing(HistoryFixture::ui(w).pic->drawing(), expected));
     }
 
     void reachesTheLastSampleOfAFullFile()
     {
         const std::vector<RecordSample> samples = distinctSamples(75001);
         frmHistory &w = open(samples);
-        w.hsbChart->triggerAction(QAbstractSlider::SliderToMaximum);
+        HistoryFixture::ui(w).hsbChart->triggerAction(QAbstractSlider::SliderToMaximum);
         QCOMPARE(w.firstSample(), 65001);
-        QCOMPARE(timeLabels(*w.pic).first(), QStringLiteral(" 6500.1"));
-        QCOMPARE(timeLabels(*w.pic).last(), QStringLiteral(" 7500.1"));
-        const std::vector<DrawItem> drawn = curves(*w.pic);
+        QCOMPARE(timeLabels(*HistoryFixture::ui(w).pic).first(), QStringLiteral(" 6500.1"));
+        QCOMPARE(timeLabels(*HistoryFixture::ui(w).pic).last(), QStringLiteral(" 7500.1"));
+        const std::vector<DrawItem> drawn = curves(*HistoryFixture::ui(w).pic);
         QCOMPARE(drawn.back().to, QPointF(10999, 11000 - 100 * double(samples[75000].pv)));
 
         const RecordSample &last = samples[75000];
-        emit w.pic->mouseMove(Qt::NoButton, 10999, 6000);
-        QCOMPARE(w.lblPos->text(), QStringLiteral("7500.0, 50.0"));
-        QCOMPARE(w.lblVal->text(), report::valueText(last));
-        QCOMPARE(w.lblVal->text(), QStringLiteral("SP=92.6, PV=77.5")); // 75000 % 1001 = 926, 75000 % 997 = 225
-        emit w.pic->mouseDown(Qt::RightButton, 10999, 6000);
-        QCOMPARE(w.lblSample->text(), report::sampleText(last));
-        QCOMPARE(w.lblPoints->text(), QStringLiteral("75001"));
+        emit HistoryFixture::ui(w).pic->mouseMove(Qt::NoButton, 10999, 6000);
+        QCOMPARE(HistoryFixture::ui(w).lblPos->text(), QStringLiteral("7500.0, 50.0"));
+        QCOMPARE(HistoryFixture::ui(w).lblVal->text(), report::valueText(last));
+        QCOMPARE(HistoryFixture::ui(w).lblVal->text(),
+                 QStringLiteral("SP=92.6, PV=77.5")); // 75000 % 1001 = 926, 75000 % 997 = 225
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::RightButton, 10999, 6000);
+        QCOMPARE(HistoryFixture::ui(w).lblSample->text(), report::sampleText(last));
+        QCOMPARE(HistoryFixture::ui(w).lblPoints->text(), QStringLiteral("75001"));
     }
 
     void readsRealTimesInTheMovedChart()
     {
         const std::vector<RecordSample> samples = distinctSamples(20000);
         frmHistory &w = open(samples);
-        w.hsbChart->setValue(1234);
-        QCOMPARE(timeLabels(*w.pic).first(), QStringLiteral(" 123.4"));
-        emit w.pic->mouseMove(Qt::NoButton, 1500, 6000); // sample 1234 + 500
-        QCOMPARE(w.lblPos->text(), QStringLiteral("173.4, 50.0"));
-        QCOMPARE(w.lblVal->text(), report::valueText(samples[1734]));
-        emit w.pic->mouseDown(Qt::LeftButton, 1500, 6000);
-        QCOMPARE(w.lblSample->text(), report::sampleText(samples[1734]));
+        HistoryFixture::ui(w).hsbChart->setValue(1234);
+        QCOMPARE(timeLabels(*HistoryFixture::ui(w).pic).first(), QStringLiteral(" 123.4"));
+        emit HistoryFixture::ui(w).pic->mouseMove(Qt::NoButton, 1500, 6000); // sample 1234 + 500
+        QCOMPARE(HistoryFixture::ui(w).lblPos->text(), QStringLiteral("173.4, 50.0"));
+        QCOMPARE(HistoryFixture::ui(w).lblVal->text(), report::valueText(samples[1734]));
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::LeftButton, 1500, 6000);
+        QCOMPARE(HistoryFixture::ui(w).lblSample->text(), report::sampleText(samples[1734]));
     }
 
     // The two points may lie in different parts of the file: the time between
@@ -207,34 +210,35 @@ private slots:
     void measuresAcrossAScroll()
     {
         frmHistory &w = open(distinctSamples(20000));
-        emit w.pic->mouseDown(Qt::LeftButton, 2000, 3000); // 100.0 s
-        QCOMPARE(w.Line1->start(), QPointF(2000, 3000));
-        emit w.pic->mouseMove(Qt::NoButton, 2500, 3000);
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::LeftButton, 2000, 3000); // 100.0 s
+        QCOMPARE(HistoryFixture::ui(w).Line1->start(), QPointF(2000, 3000));
+        emit HistoryFixture::ui(w).pic->mouseMove(Qt::NoButton, 2500, 3000);
 
-        w.hsbChart->setValue(5000);
-        QCOMPARE(w.Line1->start(), QPointF(-3000, 3000)); // it stays on its sample, left of the chart
-        emit w.pic->mouseMove(Qt::NoButton, 3000, 9000);
-        QCOMPARE(w.Line1->end(), QPointF(3000, 9000));
-        emit w.pic->mouseDown(Qt::LeftButton, 3000, 9000); // 500.0 + 200.0 s
-        w.cmdTravelUp->click();
-        QCOMPARE(w.lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) : 600.0s"));
+        HistoryFixture::ui(w).hsbChart->setValue(5000);
+        QCOMPARE(HistoryFixture::ui(w).Line1->start(),
+                 QPointF(-3000, 3000)); // it stays on its sample, left of the chart
+        emit HistoryFixture::ui(w).pic->mouseMove(Qt::NoButton, 3000, 9000);
+        QCOMPARE(HistoryFixture::ui(w).Line1->end(), QPointF(3000, 9000));
+        emit HistoryFixture::ui(w).pic->mouseDown(Qt::LeftButton, 3000, 9000); // 500.0 + 200.0 s
+        HistoryFixture::ui(w).cmdTravelUp->click();
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[0]->text(), QStringLiteral("Travel Time (0% to 100%) : 600.0s"));
 
-        w.hsbChart->setValue(4000);
-        QCOMPARE(w.Line1->start(), QPointF(-2000, 3000));
-        QCOMPARE(w.Line1->end(), QPointF(4000, 9000));
-        w.cmdTravelDown->click();
-        QCOMPARE(w.lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) : 600.0s"));
+        HistoryFixture::ui(w).hsbChart->setValue(4000);
+        QCOMPARE(HistoryFixture::ui(w).Line1->start(), QPointF(-2000, 3000));
+        QCOMPARE(HistoryFixture::ui(w).Line1->end(), QPointF(4000, 9000));
+        HistoryFixture::ui(w).cmdTravelDown->click();
+        QCOMPARE(HistoryFixture::ui(w).lblTravel[1]->text(), QStringLiteral("Travel Time (100% to 0%) : 600.0s"));
     }
 
     void aNewFileStartsAtItsStart()
     {
         frmHistory &w = open(distinctSamples(30000));
-        w.hsbChart->setValue(20000);
+        HistoryFixture::ui(w).hsbChart->setValue(20000);
         open(distinctSamples(15000));
-        QCOMPARE(w.hsbChart->value(), 0);
-        QCOMPARE(w.hsbChart->maximum(), 5000);
+        QCOMPARE(HistoryFixture::ui(w).hsbChart->value(), 0);
+        QCOMPARE(HistoryFixture::ui(w).hsbChart->maximum(), 5000);
         QCOMPARE(w.firstSample(), 0);
-        QCOMPARE(timeLabels(*w.pic).first(), QStringLiteral(" 0"));
+        QCOMPARE(timeLabels(*HistoryFixture::ui(w).pic).first(), QStringLiteral(" 0"));
     }
 
     void listsTheSteps()
@@ -242,7 +246,7 @@ private slots:
         // 0 -> 100 -> 0 -> 100, then a step to 50 cut short after 3 s.
         frmHistory &w = open(stepSamples({{0, 300}, {100, 400}, {0, 400}, {100, 400}, {50, 30}}));
         const StepTableModel &table = w.stepTable();
-        QCOMPARE(w.grdSteps->model(), &table);
+        QCOMPARE(HistoryFixture::ui(w).grdSteps->model(), &table);
         QCOMPARE(table.rowCount(), 4);
         QCOMPARE(table.columnCount(), 11);
         QStringList headers;
@@ -280,7 +284,7 @@ private slots:
     void readsOutCellByCell()
     {
         frmHistory &w = open(stepSamples({{0, 300}, {100, 400}, {0, 400}}));
-        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(w.grdSteps);
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(HistoryFixture::ui(w).grdSteps);
         QVERIFY(table);
         QCOMPARE(table->role(), QAccessible::Table);
         QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Steps"));
@@ -310,52 +314,52 @@ private slots:
         // Steps at 123.4 s, 2523.4 s and 7023.4 s of a full buffer.
         frmHistory &w = open(stepSamples({{0, 1234}, {100, 24000}, {0, 45000}, {100, 4767}}));
         QCOMPARE(w.stepTable().rowCount(), 3);
-        QVERIFY(!w.LineStep->isVisible());
+        QVERIFY(!HistoryFixture::ui(w).LineStep->isVisible());
 
         // The step about a tenth into the chart, which starts on a whole ten seconds.
-        w.grdSteps->selectRow(1);
-        QCOMPARE(w.hsbChart->value(), 24200);
+        HistoryFixture::ui(w).grdSteps->selectRow(1);
+        QCOMPARE(HistoryFixture::ui(w).hsbChart->value(), 24200);
         QCOMPARE(w.firstSample(), 24200);
-        QCOMPARE(timeLabels(*w.pic).first(), QStringLiteral(" 2420"));
-        QVERIFY(w.LineStep->isVisible());
-        QCOMPARE(w.LineStep->start(), QPointF(2034, 1000));
-        QCOMPARE(w.LineStep->end(), QPointF(2034, 11000));
+        QCOMPARE(timeLabels(*HistoryFixture::ui(w).pic).first(), QStringLiteral(" 2420"));
+        QVERIFY(HistoryFixture::ui(w).LineStep->isVisible());
+        QCOMPARE(HistoryFixture::ui(w).LineStep->start(), QPointF(2034, 1000));
+        QCOMPARE(HistoryFixture::ui(w).LineStep->end(), QPointF(2034, 11000));
 
-        w.grdSteps->selectRow(2);
+        HistoryFixture::ui(w).grdSteps->selectRow(2);
         QCOMPARE(w.firstSample(), 65001); // as far as the file goes
-        QCOMPARE(w.LineStep->start().x(), 1000.0 + 70234 - 65001);
+        QCOMPARE(HistoryFixture::ui(w).LineStep->start().x(), 1000.0 + 70234 - 65001);
 
-        w.grdSteps->selectRow(0);
+        HistoryFixture::ui(w).grdSteps->selectRow(0);
         QCOMPARE(w.firstSample(), 200);
-        QCOMPARE(w.LineStep->start().x(), 2034.0);
+        QCOMPARE(HistoryFixture::ui(w).LineStep->start().x(), 2034.0);
 
         // Moved away from it, the marker goes with the step.
-        w.hsbChart->setValue(30000);
-        QVERIFY(!w.LineStep->isVisible());
-        w.hsbChart->setValue(500);
-        QVERIFY(w.LineStep->isVisible());
-        QCOMPARE(w.LineStep->start().x(), 1734.0);
+        HistoryFixture::ui(w).hsbChart->setValue(30000);
+        QVERIFY(!HistoryFixture::ui(w).LineStep->isVisible());
+        HistoryFixture::ui(w).hsbChart->setValue(500);
+        QVERIFY(HistoryFixture::ui(w).LineStep->isVisible());
+        QCOMPARE(HistoryFixture::ui(w).LineStep->start().x(), 1734.0);
     }
 
     void marksAChosenStepInAShortFile()
     {
         frmHistory &w = open(stepSamples({{0, 300}, {100, 400}, {0, 400}})); // k = 1
-        w.grdSteps->selectRow(1);
+        HistoryFixture::ui(w).grdSteps->selectRow(1);
         QCOMPARE(w.firstSample(), 0);
-        QVERIFY(w.hsbChart->isHidden());
-        QVERIFY(w.LineStep->isVisible());
-        QCOMPARE(w.LineStep->start().x(), 1000.0 + 700 * w.scale().k);
+        QVERIFY(HistoryFixture::ui(w).hsbChart->isHidden());
+        QVERIFY(HistoryFixture::ui(w).LineStep->isVisible());
+        QCOMPARE(HistoryFixture::ui(w).LineStep->start().x(), 1000.0 + 700 * w.scale().k);
     }
 
     void aNewFileShowsItsOwnSteps()
     {
         frmHistory &w = open(stepSamples({{0, 300}, {100, 400}, {0, 400}}));
-        w.grdSteps->selectRow(1);
+        HistoryFixture::ui(w).grdSteps->selectRow(1);
         open(stepSamples({{20, 300}, {60, 400}}));
         QCOMPARE(w.stepTable().rowCount(), 1);
         QCOMPARE(w.stepTable().text(0, StepTableModel::To), QStringLiteral("60.0"));
-        QVERIFY(!w.LineStep->isVisible());
-        QVERIFY(!w.grdSteps->selectionModel()->hasSelection());
+        QVERIFY(!HistoryFixture::ui(w).LineStep->isVisible());
+        QVERIFY(!HistoryFixture::ui(w).grdSteps->selectionModel()->hasSelection());
 
         open({});
         QCOMPARE(w.stepTable().rowCount(), 0);

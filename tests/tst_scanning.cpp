@@ -46,9 +46,9 @@ private slots:
         f.startWithDevice();
         f.window->tmrScan_Timer();
         QCOMPARE(f.ui().connection.shpTx->fillColor(), QColor(255, 255, 0));
-        QVERIFY(f.link().tmrTx->isEnabled());
+        QVERIFY(f.linkInside().tmrTx->isEnabled());
         QTRY_COMPARE(f.ui().connection.shpTx->fillColor(), QColor(192, 192, 192));
-        QVERIFY(!f.link().tmrTx->isEnabled());
+        QVERIFY(!f.linkInside().tmrTx->isEnabled());
     }
 
     void pollsRunOnTheTimerAndRepliesFlowIn()

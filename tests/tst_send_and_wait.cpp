@@ -37,13 +37,17 @@ private slots:
                 for (int i = 0; i < replies.size(); ++i)
                     f.port.deliver(replies[i], delays[i]);
         };
-        QVERIFY(f.window->SendAndWait(QStringLiteral("#A"), 200));
+        const SerialLink::Reply reply = f.window->SendAndWait(QStringLiteral("#A"), 200);
+        QVERIFY(reply.completed);
+        QVERIFY(!reply.lost);
+        QTEST(reply.ok(), "ok");
+        QTEST(reply.fail(), "fail");
         QCOMPARE(f.port.written(), QByteArray("#A\r"));
-        QCOMPARE(f.link().TxCommand, QStringLiteral("#A\r"));
-        QTEST(f.link().ReplyOk, "ok");
-        QTEST(f.link().ReplyFail, "fail");
-        QCOMPARE(f.link().tmrWait->interval(), 50);
-        QVERIFY(!f.link().tmrWait->isEnabled());
+        QCOMPARE(f.linkInside().TxCommand, QStringLiteral("#A\r"));
+        QTEST(f.linkInside().ReplyOk, "ok");
+        QTEST(f.linkInside().ReplyFail, "fail");
+        QCOMPARE(f.linkInside().tmrWait->interval(), 50);
+        QVERIFY(!f.linkInside().tmrWait->isEnabled());
         QVERIFY(!f.link().isWaiting());
     }
 
@@ -53,11 +57,11 @@ private slots:
         f.startWithDevice();
         f.port.answer("#B", "OK\r", 120);
         f.window->SendAndWait(QStringLiteral("#B"), 50);
-        QVERIFY(!f.link().ReplyOk);
-        QTRY_VERIFY(f.link().ReplyOk);
+        QVERIFY(!f.linkInside().ReplyOk);
+        QTRY_VERIFY(f.linkInside().ReplyOk);
         f.window->SendAndWait(QStringLiteral("#C"), 50);
-        QVERIFY(!f.link().ReplyOk);
-        QVERIFY(!f.link().ReplyFail);
+        QVERIFY(!f.linkInside().ReplyOk);
+        QVERIFY(!f.linkInside().ReplyFail);
     }
 
     void refusesASecondWaitWhileOneRuns()
@@ -65,22 +69,38 @@ private slots:
         MainWindowFixture f;
         f.startWithDevice();
         bool innerStarted = true;
-        QTimer::singleShot(20, [&] { innerStarted = f.window->SendAndWait(QStringLiteral("#J"), 300); });
-        QVERIFY(f.window->SendAndWait(QStringLiteral("#A"), 200));
+        QTimer::singleShot(20, [&] { innerStarted = f.window->SendAndWait(QStringLiteral("#J"), 300).completed; });
+        QVERIFY(f.window->SendAndWait(QStringLiteral("#A"), 200).completed);
         QVERIFY(!innerStarted);
         QCOMPARE(f.port.written(), QByteArray("#A\r"));
-        QCOMPARE(f.link().tmrWait->interval(), 50);
+        QCOMPARE(f.linkInside().tmrWait->interval(), 50);
+    }
+
+    // A wait refused (another one runs) sends nothing and answers nothing,
+    // whatever an earlier wait was told.
+    void aRefusedWaitReturnsNoAnswer()
+    {
+        MainWindowFixture f;
+        f.startWithDevice();
+        f.port.answer("#A", "OK\r", 10);
+        SerialLink::Reply inner{reply::Answer::Ok, true, true};
+        QTimer::singleShot(50, [&] { inner = f.window->SendAndWait(QStringLiteral("#J"), 300); });
+        QVERIFY(f.window->SendAndWait(QStringLiteral("#A"), 200).ok());
+        QCOMPARE(inner.answer, reply::Answer::None);
+        QVERIFY(!inner.completed);
+        QVERIFY(!inner.lost);
+        QCOMPARE(f.port.written(), QByteArray("#A\r"));
     }
 
     void writeLineTouchesNoFlags()
     {
         MainWindowFixture f;
         f.startWithDevice();
-        f.link().ReplyOk = true;
-        f.link().ReplyFail = true;
+        f.linkInside().ReplyOk = true;
+        f.linkInside().ReplyFail = true;
         f.link().write(QStringLiteral("%Q-"));
         QCOMPARE(f.port.written(), QByteArray("%Q-\r"));
-        QVERIFY(f.link().ReplyOk && f.link().ReplyFail);
+        QVERIFY(f.linkInside().ReplyOk && f.linkInside().ReplyFail);
     }
 };
 

@@ -1,5 +1,6 @@
 // The service functions end to end: the real main window on the QSerialPort
 // implementation, talking over a pseudo-terminal to the simulated controller.
+#include "CalOutFixture.h"
 #include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestHelpers.h"
@@ -7,7 +8,6 @@
 #include "platform/PortMap.h"
 #include "platform/QtSerialPortControl.h"
 #include "service/RemoteSetpoint.h"
-#include "service/frmCalOut.h"
 #include "sim/PtyServer.h"
 
 #include <QApplication>
@@ -64,7 +64,7 @@ private slots:
         PtyServer server(config);
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         Tool tool(server.devicePath());
-        QVERIFY(MainWindowFixture::link(tool.window).DeviceFound);
+        QVERIFY(SerialLinkFixture::inside(MainWindowFixture::link(tool.window)).DeviceFound);
 
         MainWindowFixture::remote(tool.window).RemoteSetpoint = 420;
         for (int i = 0; i < 5; ++i)
@@ -111,7 +111,7 @@ private slots:
         PtyServer server(config);
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         Tool tool(server.devicePath());
-        QVERIFY(MainWindowFixture::link(tool.window).DeviceFound);
+        QVERIFY(SerialLinkFixture::inside(MainWindowFixture::link(tool.window)).DeviceFound);
         QCOMPARE(MainWindowFixture::remote(tool.window).RemoteSetpoint, int16_t(0));
 
         click(tool.ui().connection.cmdRun);
@@ -177,12 +177,12 @@ private slots:
             auto *w = qobject_cast<frmCalOut *>(QApplication::activeModalWidget());
             if (!w)
                 return;
-            w->optFine->setChecked(true);
-            click(w->cmdUp);
-            click(w->cmdSetOut[2]);
+            CalOutFixture::ui(*w).optFine->setChecked(true);
+            click(CalOutFixture::ui(*w).cmdUp);
+            click(CalOutFixture::ui(*w).cmdSetOut[2]);
             heldWhileOpen = server.model().outputCalibration();
             trialAfterStep = server.model().outputTrial();
-            click(w->cmdExit);
+            click(CalOutFixture::ui(*w).cmdExit);
         });
         click(tool.ui().calibration.cmdCalibOut[0]);
         QVERIFY(heldWhileOpen);

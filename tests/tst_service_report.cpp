@@ -1,6 +1,7 @@
 // The service report end to end: a visit scripted on the real main window,
 // the "Service Report..." dialog, and the PDF it saves read back with
 // poppler's pdftotext, pdffonts and pdfimages.
+#include "CalOutFixture.h"
 #include "MainWindowFixture.h"
 #include "SampleValveTest.h"
 #include "TestHelpers.h"
@@ -8,7 +9,6 @@
 #include "params/frmParameters.h"
 #include "report/ServiceReport.h"
 #include "report/frmServiceReport.h"
-#include "service/frmCalOut.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -140,8 +140,8 @@ class tst_ServiceReport : public QObject
         click(f.ui().calibration.cmdCalib[1]);
         QVERIFY(whenModal<frmCalOut>([&] { click(f.ui().calibration.cmdCalibOut[0]); },
                                      [](frmCalOut &w) {
-                                         click(w.cmdSetOut[0]);
-                                         click(w.cmdExit);
+                                         click(CalOutFixture::ui(w).cmdSetOut[0]);
+                                         click(CalOutFixture::ui(w).cmdExit);
                                      }));
         click(f.ui().panel.cmdCalibrate);
         f.data.Visits.addValveTest(sampleValveTest());

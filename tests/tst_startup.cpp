@@ -3,6 +3,7 @@
 // ports: a device given by path (here a velmora-sim started by hand, also
 // through a link) and a record file with no device at all.
 #include "BuiltPrograms.h"
+#include "HistoryFixture.h"
 #include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestHelpers.h"
@@ -191,7 +192,7 @@ private slots:
         auto *report = window.findChild<frmHistory *>();
         QVERIFY(report);
         QVERIFY(report->isVisible());
-        QCOMPARE(report->lblPoints->text(), QStringLiteral("1234"));
+        QCOMPARE(HistoryFixture::ui(*report).lblPoints->text(), QStringLiteral("1234"));
         QCOMPARE(report->windowTitle(), QStringLiteral("Report - valve 7 run.rec"));
         QCOMPARE(data.ReportCount, 1234);
 

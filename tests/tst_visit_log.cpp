@@ -51,7 +51,7 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(bool, fail);
         QFETCH(QString, text);
-        QCOMPARE(visit::answerText(visit::answerOf(ok, fail)), text);
+        QCOMPARE(visit::answerText(reply::answerOf(ok, fail)), text);
     }
 
     // The same controller coming back goes on in its record; another one

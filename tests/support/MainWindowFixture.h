@@ -5,6 +5,7 @@
 #include "ManualClock.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedSerialPort.h"
+#include "SerialLinkFixture.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
 
@@ -55,6 +56,8 @@ struct MainWindowFixture
     // The same for this fixture's window.
     MainControls &ui() { return ui(*window); }
     SerialLink &link() { return link(*window); }
+    // The link's flags, buffer and timers (see SerialLinkFixture).
+    SerialLinkFixture::Inside linkInside() { return SerialLinkFixture::inside(link()); }
     auto &readings() { return readings(*window); }
     auto &recorder() { return recorder(*window); }
     auto &remote() { return remote(*window); }
