@@ -227,13 +227,14 @@ struct ParameterField
     bool tenths;                  // shown divided by 10 ("0.0"), else plain ("0")
     int16_t min;                  // allowed stored range, inclusive
     int16_t max;
+    const char *unit;             // shown beside the box: "%", "bar", "x10 ms"
 };
 
 inline constexpr std::array<ParameterField, params::BoxCount> ParameterFields = [] {
     std::array<ParameterField, params::BoxCount> boxes{};
     for (const params::FileField &f : params::FileFields) {
         if (params::detail::inBox(f))
-            boxes[size_t(f.box.index)] = {f.box.label, f.word, f.box.tenths, f.box.min, f.box.max};
+            boxes[size_t(f.box.index)] = {f.box.label, f.word, f.box.tenths, f.box.min, f.box.max, f.box.unit};
     }
     return boxes;
 }();

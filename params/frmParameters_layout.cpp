@@ -51,6 +51,20 @@ QLabel *labelFor(const QString &caption, QWidget *buddy, QWidget *parent)
     return l;
 }
 
+// The unit beside a box, and the range the box takes in its tooltip:
+// "0.1 to 20.0 %".
+QLabel *unitBeside(const ParameterField &field, QLineEdit *box, QWidget *parent)
+{
+    const auto shown = [&](int16_t stored) {
+        return field.tenths ? QString::number(stored / 10.0, 'f', 1) : QString::number(stored);
+    };
+    const QString unit = QLatin1String(field.unit);
+    box->setToolTip(QStringLiteral("%1 to %2 %3").arg(shown(field.min), shown(field.max), unit).trimmed());
+    auto *label = new QLabel(unit, parent);
+    label->setToolTip(box->toolTip());
+    return label;
+}
+
 QComboBox *failList(const QString &accessibleName, QWidget *parent)
 {
     auto *list = new QComboBox(parent);
@@ -78,9 +92,10 @@ void frmParameters::buildLayout()
     Label1[7] = labelFor(QStringLiteral("Password:"), txtPassWord, Frame1);
     const int rowOf[params::SettingBoxCount] = {0, 0, 1, 1, 2, 2, 3};
     for (int i = 0; i < params::SettingBoxCount; ++i) {
-        const int column = (i < 6 && i % 2 == 1) ? 2 : 0;
+        const int column = (i < 6 && i % 2 == 1) ? 3 : 0;
         settings->addWidget(Label1[i], rowOf[i], column);
         settings->addWidget(txtPara[i], rowOf[i], column + 1);
+        settings->addWidget(unitBeside(ParameterFields[i], txtPara[i], Frame1), rowOf[i], column + 2);
     }
     settings->addWidget(Label1[7], 4, 0);
     settings->addWidget(txtPassWord, 4, 1);
@@ -115,7 +130,9 @@ void frmParameters::buildLayout()
     int row = 0;
     for (QLabel *l : {Label2, Label3, Label4, Label5, Label6}) {
         pressure->addWidget(l, row, 0);
-        pressure->addWidget(txtPara[params::SettingBoxCount + row], row, 1);
+        const int i = params::SettingBoxCount + row;
+        pressure->addWidget(txtPara[i], row, 1);
+        pressure->addWidget(unitBeside(ParameterFields[i], txtPara[i], Frame4), row, 2);
         ++row;
     }
 
