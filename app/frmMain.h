@@ -10,6 +10,7 @@
 #include "app/MainControls.h"
 #include "display/ActuatorGeometry.h"
 #include "display/SampleClock.h"
+#include "display/TrendChart.h"
 #include "link/LiveValues.h"
 #include "link/SerialLink.h"
 #include "link/TrendBuffer.h"
@@ -211,6 +212,7 @@ private:
     Recorder recorder;
     RemoteDial remote;
     ActuatorGeometry Geometry;
+    chart::TrendChart m_trendChart;
     // Which poll comes next while scanning: "?C" (0) or "?A" (1).
     int ScanPhase = 0;
     // Set by the dispatcher for a parameter block it could decode.

@@ -38,9 +38,9 @@ public:
 
     valvetest::Answer enterRemoteControl() override
     {
-        w.SendAndWait(QLatin1String(command::RemoteOn), service::AnswerWaitMs);
+        w.SendAndWait(QLatin1String(command::MainControlOff), service::AnswerWaitMs);
         // Only the answer to "%R1" counts: its wait clears the flags again.
-        if (!w.SendAndWait(QLatin1String(command::RemoteStart), service::AnswerWaitMs))
+        if (!w.SendAndWait(QLatin1String(command::RemoteControlOn), service::AnswerWaitMs))
             return valvetest::Answer::LinkDown;
         return answer();
     }
@@ -55,7 +55,7 @@ public:
 
     valvetest::Answer leaveRemoteControl() override
     {
-        if (!w.SendAndWait(QLatin1String(command::RemoteOff), service::AnswerWaitMs))
+        if (!w.SendAndWait(QLatin1String(command::MainControlOn), service::AnswerWaitMs))
             return valvetest::Answer::LinkDown;
         return answer();
     }

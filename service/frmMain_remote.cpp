@@ -50,9 +50,9 @@ void frmMain::enterRemoteControl()
 
     ui.panel.cmdRemoteControl->setText(ExitControlCaption);
     lockOtherModes(ui.panel.cmdRemoteControl, true);
-    SendAndWait(QLatin1String(command::RemoteOn), service::AnswerWaitMs);
+    SendAndWait(QLatin1String(command::MainControlOff), service::AnswerWaitMs);
     // Only the answer to "%R1" counts: its wait clears the flags again.
-    if (!SendAndWait(QLatin1String(command::RemoteStart), service::AnswerWaitMs))
+    if (!SendAndWait(QLatin1String(command::RemoteControlOn), service::AnswerWaitMs))
         return;
     if (m_link.ReplyOk) {
         service::RemoteOnAnswer.showSuccess(cdia);
@@ -66,7 +66,7 @@ void frmMain::leaveRemoteControl()
 {
     // The setpoint stops first, whatever the controller answers to "%C1".
     ui.timers.tmrRScan->setEnabled(false);
-    if (SendAndWait(QLatin1String(command::RemoteOff), service::AnswerWaitMs))
+    if (SendAndWait(QLatin1String(command::MainControlOn), service::AnswerWaitMs))
         service::reportAnswer(cdia, m_link.ReplyOk, m_link.ReplyFail, service::RemoteOffAnswer);
     ui.panel.cmdRemoteControl->setText(RemoteControlCaption);
     lockOtherModes(ui.panel.cmdRemoteControl, false);
