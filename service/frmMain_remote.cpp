@@ -9,16 +9,6 @@
 #include "service/DeviceAnswer.h"
 #include "service/RemoteSetpoint.h"
 
-#include <QGroupBox>
-#include <QPushButton>
-
-namespace {
-
-const QString RemoteControlCaption = QStringLiteral("Remote Control");
-const QString ExitControlCaption = QStringLiteral("Exit Control");
-
-} // namespace
-
 void frmMain::cmdRemoteControl_Click()
 {
     // Both ways wait for answers. Refusing a press during a wait also keeps
@@ -27,10 +17,10 @@ void frmMain::cmdRemoteControl_Click()
     // setpoint again after leaving.
     if (isWaiting())
         return;
-    if (ui.panel.cmdRemoteControl->text() == RemoteControlCaption)
-        enterRemoteControl();
-    else
+    if (m_mode == Mode::RemoteControl)
         leaveRemoteControl();
+    else if (m_mode == Mode::Idle)
+        enterRemoteControl();
 }
 
 void frmMain::enterRemoteControl()
@@ -40,7 +30,7 @@ void frmMain::enterRemoteControl()
     const service::TakeOver start =
         service::takeOverStart(readings.Sampling.live().fresh(now()), readings.Live.pv.raw, remote.RemoteSetpoint);
     if (start.askFirst
-        && cdia.question(service::takeOverQuestion(start.setpoint), RemoteControlCaption,
+        && cdia.question(service::takeOverQuestion(start.setpoint), QLatin1String(service::RemoteOnAnswer.title),
                          service::takeOverButtons(start.setpoint), service::TakeOverCancelButton,
                          service::TakeOverCancelButton)
             != service::TakeOverStartButton)
@@ -48,8 +38,7 @@ void frmMain::enterRemoteControl()
     remote.RemoteSetpoint = start.setpoint;
     UpdateDial();
 
-    ui.panel.cmdRemoteControl->setText(ExitControlCaption);
-    lockOtherModes(ui.panel.cmdRemoteControl, true);
+    setMode(Mode::RemoteControl);
     SendAndWait(QLatin1String(command::MainControlOff), service::AnswerWaitMs);
     // Only the answer to "%R1" counts: its wait clears the flags again.
     if (!SendAndWait(QLatin1String(command::RemoteControlOn), service::AnswerWaitMs))
@@ -68,15 +57,7 @@ void frmMain::leaveRemoteControl()
     ui.timers.tmrRScan->setEnabled(false);
     if (SendAndWait(QLatin1String(command::MainControlOn), service::AnswerWaitMs))
         service::reportAnswer(cdia, m_link.ReplyOk, m_link.ReplyFail, service::RemoteOffAnswer);
-    ui.panel.cmdRemoteControl->setText(RemoteControlCaption);
-    lockOtherModes(ui.panel.cmdRemoteControl, false);
-}
-
-void frmMain::dropRemoteControl()
-{
-    ui.timers.tmrRScan->setEnabled(false);
-    ui.panel.cmdRemoteControl->setText(RemoteControlCaption);
-    lockOtherModes(ui.panel.cmdRemoteControl, false);
+    setMode(Mode::Idle);
 }
 
 void frmMain::tmrRScan_Timer()
