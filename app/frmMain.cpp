@@ -115,6 +115,7 @@ void frmMain::Form_Load()
     remote.RemoteSetpointText = QStringLiteral("0000");
     recorder.Paused = false;
     recorder.Recording = false;
+    showRecorder();
 
     if (!m_splash)
         m_splash = new frmSplash;

@@ -8,8 +8,10 @@
 // control, serial-number setup). The handlers are its interface; its controls
 // and state are private.
 #include "app/MainControls.h"
+#include "app/Mode.h"
 #include "display/ActuatorGeometry.h"
 #include "display/SampleClock.h"
+#include "display/TrendChart.h"
 #include "link/LiveValues.h"
 #include "link/SerialLink.h"
 #include "link/TrendBuffer.h"
@@ -169,19 +171,18 @@ private:
     // Back to idle without a word to the controller, which is gone.
     void leaveModesForLostLink();
 
-    // Scanning (cmdRun), monitoring, calibration, remote control and setup
-    // run one at a time: while `running` runs, the controls that would start
-    // another one are disabled (app/frmMain_modes.cpp).
-    void lockOtherModes(QPushButton *running, bool locked);
-    void setScanning(bool on);
-    void setMonitoring(bool on);
-    void setCalibrating(bool on);
+    // Scanning (cmdRun), monitoring, calibration, remote control, setup and
+    // a valve test run one at a time (app/frmMain_modes.cpp): setMode enters
+    // one from idle or returns to idle, and starts or stops the polls;
+    // showMode draws the captions and the locks from the mode.
+    void setMode(Mode mode);
+    void showMode();
     void enterRemoteControl();
     void leaveRemoteControl();
-    void dropRemoteControl();
-    void showSetupFrame(bool shown);
 
     // Recording (recording/frmMain_recording.cpp).
+    // The captions of REC / STOP RC and PAUSE / RESUME, from the flags.
+    void showRecorder();
     void RecordLiveSample();
     // Asks for a file name until the recording is saved (true) or the
     // operator cancels (false); a failed write is reported and asked again.
@@ -211,6 +212,8 @@ private:
     Recorder recorder;
     RemoteDial remote;
     ActuatorGeometry Geometry;
+    chart::TrendChart m_trendChart;
+    Mode m_mode = Mode::Idle;
     // Which poll comes next while scanning: "?C" (0) or "?A" (1).
     int ScanPhase = 0;
     // Set by the dispatcher for a parameter block it could decode.

@@ -223,10 +223,10 @@ QWidget *buildTrendFrame(TrendFrame &ui, QWidget *parent)
     ui.lblLegend[1] = label(QStringLiteral("PV :"), trend, Qt::white);
     ui.LineLegend[0] = legendLine(QColor(255, 255, 128), trend);
     ui.LineLegend[1] = legendLine(QColor(128, 255, 128), trend);
-    ui.cmdPause = button(QStringLiteral("PAUSE"), trend);
-    ui.cmdRecord = button(QStringLiteral("REC"), trend);
+    ui.cmdPause = button(caption::ofPauseButton(false), trend);
+    ui.cmdRecord = button(caption::ofRecordButton(false), trend);
     ui.lblHistory = label(QStringLiteral("00000"), trend, QColor(0, 128, 0));
-    ui.lblRec = label(QStringLiteral("REC"), trend, QColor(0, 255, 0));
+    ui.lblRec = label(caption::recordingMarker(), trend, QColor(0, 255, 0));
     ui.lblPause = label(QStringLiteral("PAUSED"), trend, QColor(255, 255, 0));
     for (QLabel *hidden : {ui.lblHistory, ui.lblRec, ui.lblPause}) {
         // Keep their place while hidden, so the blinking "REC" does not shift its neighbours.
@@ -257,13 +257,13 @@ QWidget *buildTrendFrame(TrendFrame &ui, QWidget *parent)
 void buildControlPanel(ControlPanel &ui, QWidget *parent)
 {
     ui.FrameControlPanel = new QGroupBox(QStringLiteral("CONTROL PANEL"), parent);
-    ui.cmdCalibrate = button(QStringLiteral("Calibrate"), ui.FrameControlPanel);
-    ui.cmdRemoteControl = button(QStringLiteral("Remote Control"), ui.FrameControlPanel);
+    ui.cmdCalibrate = button(caption::ofModeButton(Mode::Calibrating, Mode::Idle), ui.FrameControlPanel);
+    ui.cmdRemoteControl = button(caption::ofModeButton(Mode::RemoteControl, Mode::Idle), ui.FrameControlPanel);
     ui.cmdParameters = button(QStringLiteral("Parameters"), ui.FrameControlPanel);
-    ui.cmdSetup = button(QStringLiteral("Setup"), ui.FrameControlPanel);
-    ui.cmdMonitor = button(QStringLiteral("Monitor"), ui.FrameControlPanel);
+    ui.cmdSetup = button(caption::ofModeButton(Mode::Setup, Mode::Idle), ui.FrameControlPanel);
+    ui.cmdMonitor = button(caption::ofModeButton(Mode::Monitoring, Mode::Idle), ui.FrameControlPanel);
     ui.cmdReport = button(QStringLiteral("Report"), ui.FrameControlPanel);
-    ui.cmdValveTest = button(QStringLiteral("Valve Test"), ui.FrameControlPanel);
+    ui.cmdValveTest = button(caption::ofModeButton(Mode::ValveTest, Mode::Idle), ui.FrameControlPanel);
     auto *panel = new QGridLayout(ui.FrameControlPanel);
     panel->addWidget(ui.cmdCalibrate, 0, 0);
     panel->addWidget(ui.cmdRemoteControl, 0, 1);
@@ -364,7 +364,7 @@ QWidget *buildDialGroup(DialFrame &ui, QWidget *parent)
 void buildConnectFrame(ConnectFrame &ui, QWidget *parent)
 {
     ui.FrameConnect = new QGroupBox(QStringLiteral("Connect"), parent);
-    ui.cmdRun = button(QStringLiteral("Scan"), ui.FrameConnect);
+    ui.cmdRun = button(caption::ofModeButton(Mode::Scanning, Mode::Idle), ui.FrameConnect);
     ui.lblConnect = label(QStringLiteral("Not Connected"), ui.FrameConnect);
     ui.shpRx = lamp(QStringLiteral("Receive"), ShapeKind::Circle, QColor(192, 192, 192), ui.FrameConnect, {16, 16});
     ui.shpTx = lamp(QStringLiteral("Transmit"), ShapeKind::Circle, QColor(192, 192, 192), ui.FrameConnect, {16, 16});

@@ -39,8 +39,9 @@ void ChartDisplayList(benchmark::State &state)
 {
     const TrendBuffer trend = busyTrend();
     DisplayList list;
+    const chart::TrendChart chart;
     for (auto _ : state) {
-        chart::drawTrendChart(list, trend);
+        chart.draw(list, trend);
         benchmark::DoNotOptimize(list.items().data());
     }
 }
@@ -54,8 +55,9 @@ void ChartBuildAndPaint1010x640(benchmark::State &state)
     pic.resize(1010, 640);
     pic.setScale(chart::ScaleWidth, chart::ScaleHeight);
     QImage image(pic.size(), QImage::Format_ARGB32_Premultiplied);
+    const chart::TrendChart chart;
     for (auto _ : state) {
-        chart::drawTrendChart(pic.drawing(), trend);
+        chart.draw(pic.drawing(), trend);
         QPainter painter(&image);
         pic.render(painter);
         painter.end();

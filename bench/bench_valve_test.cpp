@@ -7,6 +7,7 @@
 #include "app/modMain.h"
 #include "diagnostics/TestAnalysis.h"
 #include "diagnostics/frmValveTest.h"
+#include "link/Commands.h"
 #include "link/Protocol.h"
 #include "sim/SimulatedSerialPort.h"
 
@@ -29,7 +30,7 @@ public:
     TimedSimulatedPort() { clock.start(); }
     void output(const QByteArray &data) override
     {
-        if (data.startsWith("%RS"))
+        if (data.startsWith(command::RemoteSetpoint))
             setpointMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         SimulatedSerialPort::output(data);
     }
@@ -81,17 +82,17 @@ BENCHMARK(SetpointCadenceOverStepResponse)->Iterations(1)->Unit(benchmark::kSeco
 valvetest::Runner recorded(const valvetest::Plan &plan)
 {
     ActuatorModel model;
-    model.answer("%R1");
+    model.answer(command::RemoteControlOn);
     valvetest::Runner runner(plan);
     const auto pv = [&] {
         LiveValues live;
-        protocol::applyLiveRecord(model.answer("?C"), live);
+        protocol::applyLiveRecord(model.answer(command::Live), live);
         return double(live.pv.value);
     };
     runner.start(pv());
     while (!runner.finished()) {
         runner.sample(pv());
-        model.answer("%RS" + QByteArray::number(runner.setpointTenths()).rightJustified(4, '0'));
+        model.answer(command::RemoteSetpoint + QByteArray::number(runner.setpointTenths()).rightJustified(4, '0'));
         model.advance(100);
     }
     return runner;

@@ -19,6 +19,7 @@ set(VELMORA_UI_SOURCES
   app/Artwork.cpp app/Artwork.h
   app/CommandLine.cpp app/CommandLine.h
   app/MainControls.h
+  app/Mode.h
   app/MakerPanel.cpp app/MakerPanel.h
   app/Startup.cpp app/Startup.h
   app/WindowSystem.cpp app/WindowSystem.h

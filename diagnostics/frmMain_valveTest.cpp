@@ -12,8 +12,6 @@
 #include "service/DeviceAnswer.h"
 #include "service/RemoteSetpoint.h"
 
-#include <QPushButton>
-
 class frmMain::ValveTestHost : public QObject, public valvetest::Host
 {
 public:
@@ -38,9 +36,9 @@ public:
 
     valvetest::Answer enterRemoteControl() override
     {
-        w.SendAndWait(QLatin1String(command::RemoteOn), service::AnswerWaitMs);
+        w.SendAndWait(QLatin1String(command::MainControlOff), service::AnswerWaitMs);
         // Only the answer to "%R1" counts.
-        const SerialLink::Reply started = w.SendAndWait(QLatin1String(command::RemoteStart), service::AnswerWaitMs);
+        const SerialLink::Reply started = w.SendAndWait(QLatin1String(command::RemoteControlOn), service::AnswerWaitMs);
         if (!started.completed)
             return valvetest::Answer::LinkDown;
         return answerOf(started);
@@ -56,29 +54,17 @@ public:
 
     valvetest::Answer leaveRemoteControl() override
     {
-        const SerialLink::Reply off = w.SendAndWait(QLatin1String(command::RemoteOff), service::AnswerWaitMs);
+        const SerialLink::Reply off = w.SendAndWait(QLatin1String(command::MainControlOn), service::AnswerWaitMs);
         if (!off.completed)
             return valvetest::Answer::LinkDown;
         return answerOf(off);
     }
 
-    bool modesFree() const override
-    {
-        const ControlPanel &panel = w.ui.panel;
-        return w.m_link.isConnected() && !w.isWaiting() && panel.FrameControlPanel->isEnabled()
-            && panel.cmdValveTest->isEnabled();
-    }
+    bool modesFree() const override { return w.m_mode == Mode::Idle && w.m_link.isConnected() && !w.isWaiting(); }
 
-    void lockModes(bool locked) override
-    {
-        w.ui.panel.cmdValveTest->setEnabled(!locked);
-        w.lockOtherModes(w.ui.panel.cmdValveTest, locked);
-        if (!locked && !w.m_link.isConnected()) {
-            // The link went while the test ran: the panel waits for it.
-            w.ui.connection.cmdRun->setEnabled(false);
-            w.ui.panel.FrameControlPanel->setEnabled(false);
-        }
-    }
+    // A test is a mode of the main window: it runs alone, and a lost link
+    // ends it through the window (frmMain::leaveModesForLostLink).
+    void lockModes(bool locked) override { w.setMode(locked ? Mode::ValveTest : Mode::Idle); }
 
     bool openReport(const QString &recordFile) override { return w.OpenReport(recordFile); }
 
@@ -114,10 +100,6 @@ void frmMain::cmdValveTest_Click()
     m_valveTest = new frmValveTest(*m_valveTestHost, cdia, confirm, this);
     m_valveTest->setAttribute(Qt::WA_DeleteOnClose);
     connect(ui.timers.tmrSample, &Timer::tick, m_valveTest, &frmValveTest::tmrSample_Timer);
-    connect(&m_link, &SerialLink::stateChanged, m_valveTest, [window = m_valveTest.data()](SerialLink::State state) {
-        if (state == SerialLink::State::Lost)
-            window->linkLost();
-    });
     connect(&m_link, &SerialLink::refused, m_valveTest, &frmValveTest::commandRefused);
     connect(m_valveTest, &frmValveTest::testEnded, this,
             [this](const valvetest::Result &result) { data.Visits.addValveTest(result); });

@@ -3,6 +3,7 @@
 #include "diagnostics/ResultFile.h"
 #include "diagnostics/TakeOver.h"
 #include "diagnostics/TestAnalysis.h"
+#include "link/Commands.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureBox.h"
 #include "recording/RecordFile.h"
@@ -293,11 +294,14 @@ void frmValveTest::cmdStart_Click()
         return;
     m_starting = false;
     if (answer != Answer::Ok) {
+        const QLatin1String remoteOn(command::RemoteControlOn);
         end(true,
-            answer == Answer::Fail       ? QStringLiteral("The controller refused remote control: \"%R1\" was "
-                                                                "answered \"FAIL\".")
-                : answer == Answer::None ? QStringLiteral("The controller did not answer \"%R1\" within 200 ms.")
-                                         : QStringLiteral("The link to the controller was lost."));
+            answer == Answer::Fail ? QStringLiteral("The controller refused remote control: \"%1\" was "
+                                                    "answered \"FAIL\".")
+                                         .arg(remoteOn)
+                : answer == Answer::None
+                ? QStringLiteral("The controller did not answer \"%1\" within 200 ms.").arg(remoteOn)
+                : QStringLiteral("The link to the controller was lost."));
         return;
     }
     m_runner->start(*at.setpoint);
@@ -346,12 +350,12 @@ void frmValveTest::linkLost()
         end(true, QStringLiteral("The link to the controller was lost (unplugged or reset)."));
 }
 
-void frmValveTest::commandRefused(const QByteArray &command)
+void frmValveTest::commandRefused(const QByteArray &line)
 {
-    if (running() && command.startsWith("%RS"))
+    if (running() && line.startsWith(command::RemoteSetpoint))
         end(true,
             QStringLiteral("The controller refused the setpoint: \"%1\" was answered \"FAIL\".")
-                .arg(QString::fromLatin1(command)));
+                .arg(QString::fromLatin1(line)));
 }
 
 // An end asked for during the waits of a start (Abort, Esc, closing, a lost

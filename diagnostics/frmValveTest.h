@@ -48,7 +48,7 @@ public:
     // The link went down: the test ends without a word to the controller.
     void linkLost();
     // A command written without a wait was answered "FAIL".
-    void commandRefused(const QByteArray &command);
+    void commandRefused(const QByteArray &line);
 
     // Tests answer the question themselves.
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }

@@ -38,21 +38,21 @@ int16_t curveY(int16_t percent)
     return int16_t(std::clamp<int32_t>(y, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
-void drawTrendChart(DisplayList &list, const TrendBuffer &trend)
+TrendChart::TrendChart()
+{
+    DisplayList grid;
+    drawChartGrid(grid, trendTimeLabels(TrendBuffer::TrendLength));
+    m_frame = grid.items();
+}
+
+void TrendChart::draw(DisplayList &list, const TrendBuffer &trend) const
 {
     constexpr int length = TrendBuffer::TrendLength;
     const int step = int(num::roundHalfEven(10000.0 / length));
 
-    // The frame never changes: its labels are printed once, not ten times a
-    // second.
-    static const std::vector<DrawItem> frame = [] {
-        DisplayList grid;
-        drawChartGrid(grid, trendTimeLabels(length));
-        return grid.items();
-    }();
     list.clear();
-    list.reserve(frame.size() + 2 * length);
-    list.append(frame);
+    list.reserve(m_frame.size() + 2 * length);
+    list.append(m_frame);
     list.markBackground();
     for (int i = 0; i < length; ++i) {
         const int x0 = PlotLeft + step * i;
@@ -60,6 +60,11 @@ void drawTrendChart(DisplayList &list, const TrendBuffer &trend)
         list.line(x0, curveY(trend[i].sp), x1, curveY(trend[i + 1].sp), SpColor);
         list.line(x0, curveY(trend[i].pv), x1, curveY(trend[i + 1].pv), PvColor);
     }
+}
+
+void drawTrendChart(DisplayList &list, const TrendBuffer &trend)
+{
+    TrendChart().draw(list, trend);
 }
 
 } // namespace chart

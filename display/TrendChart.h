@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace chart {
 
@@ -42,9 +43,23 @@ TimeLabels trendTimeLabels(int trendLength = TrendBuffer::TrendLength);
 // 327 % or below -217 % still lands on a usable (if far off-chart) coordinate.
 int16_t curveY(int16_t percent);
 
-// The whole main chart: clears `list`, draws the frame and the SP and PV
-// curves of TrendBuffer entries 0..TrendLength (200 segments, SP then PV for
-// each step), the newest reading at the right edge.
+// The main chart. Its frame never changes, so it is built once, when the chart
+// is made, and not ten times a second.
+class TrendChart
+{
+public:
+    TrendChart();
+
+    // The whole chart: clears `list`, draws the frame and the SP and PV curves
+    // of TrendBuffer entries 0..TrendLength (200 segments, SP then PV for each
+    // step), the newest reading at the right edge.
+    void draw(DisplayList &list, const TrendBuffer &trend) const;
+
+private:
+    std::vector<DrawItem> m_frame;
+};
+
+// The same chart once, its frame built for this drawing alone.
 void drawTrendChart(DisplayList &list, const TrendBuffer &trend);
 
 } // namespace chart

@@ -90,8 +90,10 @@ void frmMain::PrepareDisplay()
     face.picDial->drawing().clear();
     dial::drawDialFace(face.picDial->drawing());
     face.picDial->redraw();
-    // The window runs this once; the numbers follow the dial's size from here.
+    // The numbers follow the dial's size from here, through one handler
+    // however often the display is prepared.
     fitDialNumbers(face.picDial);
+    disconnect(face.picDial, &PictureBox::resized, this, nullptr);
     connect(face.picDial, &PictureBox::resized, this, [picture = face.picDial] { fitDialNumbers(picture); });
     const QPointF knob = dial::knobTopLeft(remote.RemoteSetpoint, face.shpKnob->width(), face.shpKnob->height());
     face.shpKnob->setLeft(knob.x());
@@ -173,6 +175,6 @@ void frmMain::picDial_MouseMove(Qt::MouseButtons buttons, double x, double y)
 
 void frmMain::Plot()
 {
-    chart::drawTrendChart(ui.trend.pic->drawing(), recorder.Trend);
+    m_trendChart.draw(ui.trend.pic->drawing(), recorder.Trend);
     ui.trend.pic->redraw();
 }

@@ -40,10 +40,12 @@ inline constexpr char OutputPoint[] = "%Q"; // + point 0..4 + 4 hexadecimal digi
 inline constexpr char FeedbackPoint[] = "%U";
 inline constexpr int OutputPoints = 5; // 4, 8, 12, 16 and 20 mA
 
-// Remote control: "%C0" then "%R1" on, "%RS" and four digits every 100 ms, "%C1" off.
-inline constexpr char RemoteOn[] = "%C0";
-inline constexpr char RemoteStart[] = "%R1";
-inline constexpr char RemoteOff[] = "%C1";
+// Remote control: the controller's main (own) control off and remote control
+// on to enter, "%RS" and four digits every 100 ms, main control on again to
+// leave (remote control is never switched off by a command of its own).
+inline constexpr char MainControlOff[] = "%C0";
+inline constexpr char RemoteControlOn[] = "%R1";
+inline constexpr char MainControlOn[] = "%C1";
 inline constexpr char RemoteSetpoint[] = "%RS";
 
 inline constexpr char SerialNumber[] = "*SN"; // + 4 characters

@@ -59,9 +59,7 @@ void frmMain::showConnection(SerialLink::State state)
         ui.connection.lblUSB->setText(usb + m_link.portLabel());
         ui.connection.lblConnect->setText(QStringLiteral("Connected"));
         ui.connection.cmdRun->setEnabled(true);
-        ui.panel.FrameControlPanel->setEnabled(true);
-        for (QPushButton *button : ui.panel.FrameControlPanel->findChildren<QPushButton *>())
-            button->setEnabled(true);
+        showMode();
         showPortToolTip();
         return;
     case SerialLink::State::NotFound:
@@ -78,15 +76,17 @@ void frmMain::showConnection(SerialLink::State state)
         // trend and a recording stop taking them.
         readings.Sampling.expire(now());
         readings.LevelAge.expire(now());
-        leaveModesForLostLink();
         ui.connection.lblUSB->setText(usb + QStringLiteral("Lost (%1)").arg(m_link.portName()));
         break;
     }
     ui.connection.lblConnect->setText(QStringLiteral("Not Connected"));
     // Report reads a file and needs no controller.
-    ui.panel.FrameControlPanel->setEnabled(true);
-    lockDeviceControls();
+    showMode();
     showPortToolTip();
+    // Last, once the window says the link is gone: a valve test that ends
+    // here tells the engineer why.
+    if (state == SerialLink::State::Lost)
+        leaveModesForLostLink();
 }
 
 // Every control that would talk to the controller is disabled while none is
@@ -137,23 +137,4 @@ void frmMain::showPortToolTip()
             QStringLiteral("Lines refused as noise on the line: %1. Check the cable and its connectors.").arg(refused);
     }
     ui.connection.lblUSB->setToolTip(tip);
-}
-
-// Polling, remote control and calibration stop as their own buttons would
-// leave them, but nothing is sent. The output calibration window closes by
-// itself; a recording keeps its samples but takes no more, and the report and
-// parameter windows stay open.
-void frmMain::leaveModesForLostLink()
-{
-    EndRecordingForLostLink();
-    if (ui.connection.cmdRun->text() != QLatin1String("Scan"))
-        setScanning(false);
-    if (ui.panel.cmdMonitor->text() != QLatin1String("Monitor"))
-        setMonitoring(false);
-    if (ui.panel.cmdRemoteControl->text() != QLatin1String("Remote Control"))
-        dropRemoteControl();
-    if (ui.panel.cmdCalibrate->text() != QLatin1String("Calibrate"))
-        setCalibrating(false);
-    if (!ui.setup.FrameSetup->isHidden())
-        cmdCancelSetup_Click();
 }

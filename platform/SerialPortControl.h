@@ -12,7 +12,6 @@ class SerialPortControl : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int ReceiveEvent = 2; // CommEvent: characters were received
     static constexpr int MaxPort = 255;
 
     using QObject::QObject;
@@ -32,9 +31,6 @@ public:
     virtual void output(const QByteArray &data) = 0;
     // Input: every character received and not yet read; empty when none wait.
     virtual QByteArray input() = 0;
-    // CommEvent: the reason for the current receive event.
-    int commEvent() const { return m_commEvent; }
-
     // How a port number is shown after "USB Port: ", e.g. "1 (ttyACM0)".
     virtual QString portLabel(int port) const { return QString::number(port); }
     // The device's own name ("ttyACM0"); the number when it has none.
@@ -75,14 +71,9 @@ signals:
     void portLost();
 
 protected:
-    void raiseReceiveEvent()
-    {
-        m_commEvent = ReceiveEvent;
-        emit onComm();
-    }
+    void raiseReceiveEvent() { emit onComm(); }
     void raisePortLost() { emit portLost(); }
 
 private:
     int m_commPort = 1;
-    int m_commEvent = 0;
 };

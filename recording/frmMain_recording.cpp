@@ -1,4 +1,4 @@
-// Recording under the main chart ("REC" / "STOP RC", "PAUSE" / "RESUME", the
+// Recording under the main chart (the record and pause buttons, the
 // blinking marker and the sample counter) and the "Report" button. A
 // recording never spans an outage: when the link is lost it takes no more
 // samples, and STOP RC saves what it has.
@@ -36,7 +36,7 @@ void showRecMarker(QLabel *marker, Marker state)
 {
     const QString caption = state == Marker::Full ? QStringLiteral("FULL")
         : state == Marker::Lost                   ? QStringLiteral("LOST")
-                                                  : QStringLiteral("REC");
+                                                  : caption::recordingMarker();
     if (marker->text() == caption)
         return;
     marker->setText(caption);
@@ -120,8 +120,8 @@ bool frmMain::SettleUnsavedRecording(const QString &question)
     switch (cdia.askToSave(question, RecordingTitle)) {
     case SaveChoice::Save:
         if (recorder.Recording) {
-            ui.trend.cmdRecord->setText(QStringLiteral("REC"));
             recorder.Recording = false;
+            showRecorder();
             ui.trend.lblHistory->hide();
             ui.trend.lblRec->hide();
             WriteJournal();
@@ -138,15 +138,21 @@ bool frmMain::SettleUnsavedRecording(const QString &question)
     return false;
 }
 
+void frmMain::showRecorder()
+{
+    ui.trend.cmdRecord->setText(caption::ofRecordButton(recorder.Recording));
+    ui.trend.cmdPause->setText(caption::ofPauseButton(recorder.Paused));
+}
+
 void frmMain::cmdRecord_Click()
 {
-    if (ui.trend.cmdRecord->text() == QLatin1String("REC")) {
+    if (!recorder.Recording) {
         // A new recording takes the place of the last one.
         if (!SettleUnsavedRecording(
                 QStringLiteral("The last recording has not been saved. Save it before a new one starts?")))
             return;
-        ui.trend.cmdRecord->setText(QStringLiteral("STOP RC"));
         recorder.Recording = true;
+        showRecorder();
         recorder.RecordingEnded = false;
         recorder.RecordingSerialNo = data.SerialNo;
         recorder.RecordingStarted = QDateTime::currentDateTime();
@@ -156,8 +162,8 @@ void frmMain::cmdRecord_Click()
         StartJournal();
         return;
     }
-    ui.trend.cmdRecord->setText(QStringLiteral("REC"));
     recorder.Recording = false;
+    showRecorder();
     ui.trend.lblHistory->hide();
     // Samples are no longer taken while the dialog is open, and those of the
     // last second are in the journal before it opens. A cancelled dialog keeps
@@ -169,15 +175,9 @@ void frmMain::cmdRecord_Click()
 
 void frmMain::cmdPause_Click()
 {
-    if (ui.trend.cmdPause->text() == QLatin1String("PAUSE")) {
-        ui.trend.cmdPause->setText(QStringLiteral("RESUME"));
-        ui.trend.lblPause->show();
-        recorder.Paused = true;
-    } else {
-        ui.trend.cmdPause->setText(QStringLiteral("PAUSE"));
-        ui.trend.lblPause->hide();
-        recorder.Paused = false;
-    }
+    recorder.Paused = !recorder.Paused;
+    ui.trend.lblPause->setVisible(recorder.Paused);
+    showRecorder();
 }
 
 void frmMain::tmrRecLabel_Timer()

@@ -7,34 +7,19 @@
 #include "service/DeviceAnswer.h"
 #include "service/InputCalibration.h"
 
-#include <QGroupBox>
-#include <QPushButton>
-
-namespace {
-const QString CalibrateCaption = QStringLiteral("Calibrate");
-const QString ExitCalibrateCaption = QStringLiteral("Exit Calibrate");
-} // namespace
-
 void frmMain::cmdCalibrate_Click()
 {
     // Leaving during a calibration's wait would free the Scan button, and a
     // poll would come between the command and its answer.
     if (isWaiting())
         return;
-    setCalibrating(ui.panel.cmdCalibrate->text() == CalibrateCaption);
-}
-
-void frmMain::setCalibrating(bool entering)
-{
-    // The caption holds the mode.
-    ui.panel.cmdCalibrate->setText(entering ? ExitCalibrateCaption : CalibrateCaption);
-    lockOtherModes(ui.panel.cmdCalibrate, entering);
-    ui.calibration.FrameCalib->setEnabled(entering);
     // The live record is polled as while monitoring, so the engineer sees
     // what the inputs read; the link holds polls back while a calibration
     // command waits for its answer.
-    ScanPhase = 0;
-    ui.timers.tmrScan->setEnabled(entering);
+    if (m_mode == Mode::Calibrating)
+        setMode(Mode::Idle);
+    else if (m_mode == Mode::Idle)
+        setMode(Mode::Calibrating);
 }
 
 void frmMain::cmdCalib_Click(int index)

@@ -9,16 +9,6 @@
 #include "service/DeviceAnswer.h"
 #include "service/RemoteSetpoint.h"
 
-#include <QGroupBox>
-#include <QPushButton>
-
-namespace {
-
-const QString RemoteControlCaption = QStringLiteral("Remote Control");
-const QString ExitControlCaption = QStringLiteral("Exit Control");
-
-} // namespace
-
 void frmMain::cmdRemoteControl_Click()
 {
     // Both ways wait for answers. Refusing a press during a wait also keeps
@@ -27,10 +17,10 @@ void frmMain::cmdRemoteControl_Click()
     // setpoint again after leaving.
     if (isWaiting())
         return;
-    if (ui.panel.cmdRemoteControl->text() == RemoteControlCaption)
-        enterRemoteControl();
-    else
+    if (m_mode == Mode::RemoteControl)
         leaveRemoteControl();
+    else if (m_mode == Mode::Idle)
+        enterRemoteControl();
 }
 
 void frmMain::enterRemoteControl()
@@ -40,7 +30,7 @@ void frmMain::enterRemoteControl()
     const service::TakeOver start =
         service::takeOverStart(readings.Sampling.live().fresh(now()), readings.Live.pv.raw, remote.RemoteSetpoint);
     if (start.askFirst
-        && cdia.question(service::takeOverQuestion(start.setpoint), RemoteControlCaption,
+        && cdia.question(service::takeOverQuestion(start.setpoint), QLatin1String(service::RemoteOnAnswer.title),
                          service::takeOverButtons(start.setpoint), service::TakeOverCancelButton,
                          service::TakeOverCancelButton)
             != service::TakeOverStartButton)
@@ -48,11 +38,10 @@ void frmMain::enterRemoteControl()
     remote.RemoteSetpoint = start.setpoint;
     UpdateDial();
 
-    ui.panel.cmdRemoteControl->setText(ExitControlCaption);
-    lockOtherModes(ui.panel.cmdRemoteControl, true);
-    SendAndWait(QLatin1String(command::RemoteOn), service::AnswerWaitMs);
+    setMode(Mode::RemoteControl);
+    SendAndWait(QLatin1String(command::MainControlOff), service::AnswerWaitMs);
     // Only the answer to "%R1" counts.
-    const SerialLink::Reply started = SendAndWait(QLatin1String(command::RemoteStart), service::AnswerWaitMs);
+    const SerialLink::Reply started = SendAndWait(QLatin1String(command::RemoteControlOn), service::AnswerWaitMs);
     if (!started.completed)
         return;
     if (started.ok()) {
@@ -67,18 +56,10 @@ void frmMain::leaveRemoteControl()
 {
     // The setpoint stops first, whatever the controller answers to "%C1".
     ui.timers.tmrRScan->setEnabled(false);
-    if (const SerialLink::Reply off = SendAndWait(QLatin1String(command::RemoteOff), service::AnswerWaitMs);
+    if (const SerialLink::Reply off = SendAndWait(QLatin1String(command::MainControlOn), service::AnswerWaitMs);
         off.completed)
         service::reportAnswer(cdia, off.answer, service::RemoteOffAnswer);
-    ui.panel.cmdRemoteControl->setText(RemoteControlCaption);
-    lockOtherModes(ui.panel.cmdRemoteControl, false);
-}
-
-void frmMain::dropRemoteControl()
-{
-    ui.timers.tmrRScan->setEnabled(false);
-    ui.panel.cmdRemoteControl->setText(RemoteControlCaption);
-    lockOtherModes(ui.panel.cmdRemoteControl, false);
+    setMode(Mode::Idle);
 }
 
 void frmMain::tmrRScan_Timer()

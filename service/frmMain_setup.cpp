@@ -7,15 +7,14 @@
 #include "service/DeviceAnswer.h"
 #include "service/SerialNumber.h"
 
-#include <QGroupBox>
 #include <QLineEdit>
 
 void frmMain::cmdSetup_Click()
 {
     // A wrong code, or Cancel, silently does nothing.
     const QString code = cdia.inputBox(QStringLiteral("Enter Password"), QStringLiteral("Setup"), QStringLiteral("0"));
-    if (service::isServiceCode(code))
-        showSetupFrame(true);
+    if (service::isServiceCode(code) && m_mode == Mode::Idle)
+        setMode(Mode::Setup);
 }
 
 void frmMain::cmdSetupSend_Click()
@@ -37,14 +36,9 @@ void frmMain::cmdSetupSend_Click()
     service::reportAnswer(cdia, reply.answer, service::SerialNumberAnswer);
 }
 
+// While the frame is open, nothing else may talk to the controller.
 void frmMain::cmdCancelSetup_Click()
 {
-    showSetupFrame(false);
-}
-
-void frmMain::showSetupFrame(bool shown)
-{
-    // While the frame is open, nothing else may talk to the controller.
-    ui.setup.FrameSetup->setVisible(shown);
-    lockOtherModes(ui.panel.cmdSetup, shown);
+    if (m_mode == Mode::Setup)
+        setMode(Mode::Idle);
 }

@@ -301,9 +301,9 @@ QByteArray ActuatorModel::answer(const QByteArray &line)
     if (line.size() == 2 && line[0] == command::InputCalibration && line[1] >= command::FirstInputPoint
         && line[1] < command::FirstInputPoint + command::InputPoints)
         return Ok;
-    if (line == command::RemoteOn)
+    if (line == command::MainControlOff)
         return Ok;
-    if (line == command::RemoteStart) {
+    if (line == command::RemoteControlOn) {
         // Remote control starts from the setpoint that stands, so nothing jumps.
         m_remoteSetpoint = setpoint();
         m_actingRemoteSetpoint = m_remoteSetpoint;
@@ -311,7 +311,7 @@ QByteArray ActuatorModel::answer(const QByteArray &line)
         m_remote = true;
         return Ok;
     }
-    if (line == command::RemoteOff) {
+    if (line == command::MainControlOn) {
         m_remote = false;
         m_pendingRemote.clear();
         return Ok;
@@ -382,13 +382,15 @@ bool ActuatorModel::setSerial(const QByteArray &serial)
 }
 
 // Output calibration: "%QS" / "%US" and four hexadecimal digits (low byte
-// first) drive the output / feedback signal with a raw value.
+// first) drive the output / feedback signal with a raw value. The model has
+// no feedback signal to drive: it checks the digits and confirms.
 bool ActuatorModel::setOutputTrial(const QByteArray &line)
 {
     const int value = wordFromHex(line.mid(command::lengthOf(command::OutputTrial)));
     if (value < 0)
         return false;
-    (line.startsWith(command::FeedbackTrial) ? m_feedbackTrial : m_outputTrial) = value;
+    if (line.startsWith(command::OutputTrial))
+        m_outputTrial = value;
     return true;
 }
 

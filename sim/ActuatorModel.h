@@ -130,12 +130,11 @@ public:
     const ReplyTiming &replyTiming() const { return m_timing; }
     void setReplyTiming(const ReplyTiming &timing) { m_timing = timing; }
 
-    // Output calibration: held between "%Q-" and "%Q+"; the last raw values set
-    // by "%QS" / "%US"; the feedback points stored by "%U0".."%U4" (the output
-    // points live in the parameter block).
+    // Output calibration: held between "%Q-" and "%Q+"; the last raw value set
+    // by "%QS"; the feedback points stored by "%U0".."%U4" (the output points
+    // live in the parameter block).
     bool outputCalibration() const { return m_outputCalibration; }
     int outputTrial() const { return m_outputTrial; }
-    int feedbackTrial() const { return m_feedbackTrial; }
     const std::array<int, 5> &feedbackPoints() const { return m_feedbackPoints; }
 
 private:
@@ -180,7 +179,6 @@ private:
     ReplyTiming m_timing;
     bool m_outputCalibration = false;
     int m_outputTrial = 0;
-    int m_feedbackTrial = 0;
     std::array<int, 5> m_feedbackPoints{};
 };
 

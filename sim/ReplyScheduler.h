@@ -18,7 +18,6 @@ public:
     void schedule(const QByteArray &reply, const ReplyTiming &timing);
     // Drops everything still under way (the port was closed).
     void clear();
-    bool isIdle() const { return m_queue.empty(); }
 
 signals:
     void deliver(const QByteArray &piece);

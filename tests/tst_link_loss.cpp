@@ -140,6 +140,7 @@ private slots:
     void modesEndWithoutSending_data()
     {
         QTest::addColumn<QString>("mode");
+        QTest::newRow("scanning") << QStringLiteral("scan");
         QTest::newRow("monitoring") << QStringLiteral("monitor");
         QTest::newRow("calibration") << QStringLiteral("calibrate");
         QTest::newRow("remote control") << QStringLiteral("remote");
@@ -153,7 +154,9 @@ private slots:
         MainControls &ui = f.ui();
         f.port.answer("%C0", "OK\r");
         f.port.answer("%R1", "OK\r");
-        if (mode == QLatin1String("monitor"))
+        if (mode == QLatin1String("scan"))
+            click(ui.connection.cmdRun);
+        else if (mode == QLatin1String("monitor"))
             click(ui.panel.cmdMonitor);
         else if (mode == QLatin1String("calibrate"))
             click(ui.panel.cmdCalibrate);
@@ -169,6 +172,7 @@ private slots:
         unplug(f);
         f.port.clearWrites();
         expectLost(f);
+        QCOMPARE(ui.connection.cmdRun->text(), QStringLiteral("Scan"));
         QCOMPARE(ui.panel.cmdMonitor->text(), QStringLiteral("Monitor"));
         QCOMPARE(ui.panel.cmdCalibrate->text(), QStringLiteral("Calibrate"));
         QCOMPARE(ui.panel.cmdRemoteControl->text(), QStringLiteral("Remote Control"));

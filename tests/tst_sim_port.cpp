@@ -26,7 +26,6 @@ struct Line
     {
         port.model().setReplyTiming(timing);
         QObject::connect(&port, &SerialPortControl::onComm, &port, [this] {
-            QCOMPARE(port.commEvent(), int(SerialPortControl::ReceiveEvent));
             ++events;
             received += port.input();
         });

@@ -205,6 +205,23 @@ private slots:
         QCOMPARE(lines[22].from, QPointF(1000, 11000));
     }
 
+    // The main window keeps one chart and redraws it ten times a second: its
+    // frame, built once, is the frame of a chart drawn afresh.
+    void aKeptChartDrawsAsAFreshOne()
+    {
+        const chart::TrendChart kept;
+        DisplayList first;
+        DisplayList again;
+        kept.draw(first, ramp());
+        kept.draw(again, TrendBuffer());
+        kept.draw(again, ramp());
+        DisplayList fresh;
+        chart::drawTrendChart(fresh, ramp());
+        QCOMPARE(first.items(), fresh.items());
+        QCOMPARE(again.items(), fresh.items());
+        QCOMPARE(again.backgroundSize(), fresh.backgroundSize());
+    }
+
     void redrawingReplacesTheOldDrawing()
     {
         DisplayList list;

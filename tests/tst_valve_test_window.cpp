@@ -269,6 +269,9 @@ private slots:
         // The modes are free again while the link is up.
         QCOMPARE(f.ui().panel.cmdValveTest->isEnabled(), leaves);
         QCOMPARE(f.ui().panel.cmdRemoteControl->isEnabled(), leaves);
+        // Without the link only what needs no controller stays usable: Report too.
+        if (how == QLatin1String("unplug"))
+            QVERIFY(MainWindowFixture::onlyReportUsable(f.ui()));
     }
 
     void refusedWhileAnotherModeRuns()

@@ -91,8 +91,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     report->resize(args.at(4).toInt(), args.at(5).toInt());
-    report->grdSteps->selectRow(args.at(2).toInt() - 1);
-    report->grdSteps->setFocus();
+    // The step table, as the engineer would click a row of it.
+    QTableView *steps = report->findChild<QTableView *>();
+    if (!steps) {
+        std::fprintf(stderr, "velmora-report-screenshot: the report window has no step table\n");
+        return 1;
+    }
+    steps->selectRow(args.at(2).toInt() - 1);
+    steps->setFocus();
     wait(500);
     if (!report->grab().save(args.at(3))) {
         std::fprintf(stderr, "velmora-report-screenshot: cannot write %s\n", qPrintable(args.at(3)));
