@@ -227,7 +227,7 @@ struct ParameterField
     bool tenths;                  // shown divided by 10 ("0.0"), else plain ("0")
     int16_t min;                  // allowed stored range, inclusive
     int16_t max;
-    const char *unit;             // shown beside the box: "%", "bar", "x10 ms"
+    const char *unit; // shown beside the box: "%", "bar", "x10 ms"
 };
 
 inline constexpr std::array<ParameterField, params::BoxCount> ParameterFields = [] {
