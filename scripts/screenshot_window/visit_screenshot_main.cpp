@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
 
     // Scanning: the trend fills while the built-in signal steps.
     window.cmdRun_Click();
-    wait(12000);
+    wait(40000);
     save(&window, QStringLiteral("visit-scan.png"));
     window.cmdRun_Click();
 
@@ -131,9 +131,10 @@ int main(int argc, char *argv[])
 
     // Remote control, taken over where the valve stands: PV is fresh when it
     // starts within a second of monitoring.
-    // The built-in signal has stepped to 100 % by now: the valve is mid-stroke.
+    // The built-in signal has gone to 100 %, back to 0 and up to 50 % by now:
+    // the valve stands at 50 %.
     window.cmdMonitor_Click();
-    wait(22000);
+    wait(67000);
     window.cmdMonitor_Click();
     answerModal(900, QString(), true); // "Remote Control Mode ON"
     window.cmdRemoteControl_Click();
