@@ -257,6 +257,10 @@ private slots:
         QVERIFY(result.aborted);
         QCOMPARE(result.reason, reason);
         QCOMPARE(int(result.samples.size()), samples);
+        // The visit record keeps the test for the service report, aborted or not.
+        QVERIFY(f.data.Visits.current());
+        QCOMPARE(f.data.Visits.current()->valveTests.size(), size_t(1));
+        QCOMPARE(f.data.Visits.current()->valveTests.back().reason, reason);
         if (f.test) {
             QCOMPARE(int(f.test->result().samples.size()), samples);
             QCOMPARE(f.test->cmdSave->isEnabled(), samples > 0);
