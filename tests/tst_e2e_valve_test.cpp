@@ -8,16 +8,34 @@
 #include "app/modMain.h"
 #include "diagnostics/frmValveTest.h"
 #include "platform/QtSerialPortControl.h"
+#include "report/ServiceReport.h"
 #include "sim/PtyServer.h"
 
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
 namespace {
 
-// Runs the test chosen by `option` to its end; the result.
-valvetest::Result runTest(int option, int limitMs)
+// The service report of `data`'s visits as pdftotext reads it.
+QString serviceReportText(const modMain &data)
+{
+    servicereport::Content content;
+    for (const visit::VisitRecord &record : data.Visits.records())
+        content.records.push_back(&record);
+    content.printed = QDateTime::currentDateTime();
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-")});
+    pdftotext.write(servicereport::pdf(content, QPageSize(QPageSize::A4)));
+    pdftotext.closeWriteChannel();
+    pdftotext.waitForFinished(30'000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// Runs the test chosen by `option` to its end; the result, and in
+// `reportText` the service report written afterwards.
+valvetest::Result runTest(int option, int limitMs, QString *reportText = nullptr)
 {
     PtyServer server;
     if (!server.start())
@@ -39,6 +57,8 @@ valvetest::Result runTest(int option, int limitMs)
         test->cmdAbort_Click();
     if (!dialogs.messages.isEmpty())
         qWarning() << dialogs.messages.first().text;
+    if (reportText)
+        *reportText = serviceReportText(data);
     return test->result();
 }
 
@@ -76,11 +96,22 @@ private slots:
 
     void fullStrokeTravelTimes()
     {
-        const valvetest::Result r = runTest(int(valvetest::Kind::FullStroke), 240'000);
+        QString report;
+        const valvetest::Result r = runTest(int(valvetest::Kind::FullStroke), 240'000, &report);
         QVERIFY(!r.aborted);
         QCOMPARE(int(r.steps.size()), 2);
         QVERIFY2(r.travelTimeUp && std::fabs(*r.travelTimeUp - 20.0) <= 0.3, qPrintable(shown(r.travelTimeUp)));
         QVERIFY2(r.travelTimeDown && std::fabs(*r.travelTimeDown - 25.0) <= 0.3, qPrintable(shown(r.travelTimeDown)));
+
+        // The test run on the simulated actuator is in the service report,
+        // with its step table.
+        QVERIFY2(report.contains(QStringLiteral("Valve test 1: Full stroke")), qPrintable(report));
+        QVERIFY(report.contains(QStringLiteral("S123")));
+        const auto hasRow = [&](const QString &pattern) {
+            return QRegularExpression(pattern, QRegularExpression::MultilineOption).match(report).hasMatch();
+        };
+        QVERIFY2(hasRow(QStringLiteral("^\\s*1\\s+[0-9.]+\\s+0\\.0\\s+100\\.0\\s+yes")), qPrintable(report));
+        QVERIFY2(hasRow(QStringLiteral("^\\s*2\\s+[0-9.]+\\s+100\\.0\\s+0\\.0\\s+yes")), qPrintable(report));
     }
 };
 
