@@ -92,48 +92,37 @@ void PageFlow::space(double points)
 
 void PageFlow::title(const QString &text)
 {
-    const QFont f = font(18, true);
-    const double h = textHeight(f, m_body.width(), text);
-    ensureRoom(h);
-    const QRectF at(m_body.left(), m_y, m_body.width(), h);
-    add([f, at, text](QPainter &p) {
-        p.setFont(f);
-        p.setPen(Ink);
-        p.drawText(at, Qt::TextWordWrap, text);
-    });
-    m_y += h + pt(8);
+    boldLine(text, 18, 0, 8, false);
 }
 
 void PageFlow::heading(const QString &text)
 {
-    const QFont f = font(13, true);
-    const double h = textHeight(f, m_body.width(), text);
     // A heading keeps at least a few lines of what follows on its page.
-    ensureRoom(h + pt(60));
-    const QRectF at(m_body.left(), m_y, m_body.width(), h);
-    const double rule = pt(0.75);
-    add([f, at, text, rule](QPainter &p) {
-        p.setFont(f);
-        p.setPen(Ink);
-        p.drawText(at, Qt::TextWordWrap, text);
-        p.setPen(QPen(Ink, rule));
-        p.drawLine(QPointF(at.left(), at.bottom() + rule), QPointF(at.right(), at.bottom() + rule));
-    });
-    m_y += h + pt(6);
+    boldLine(text, 13, 60, 6, true);
 }
 
 void PageFlow::subheading(const QString &text)
 {
-    const QFont f = font(11, true);
+    boldLine(text, 11, 40, 4, false);
+}
+
+void PageFlow::boldLine(const QString &text, double points, double keepWithNext, double gapAfter, bool ruled)
+{
+    const QFont f = font(points, true);
     const double h = textHeight(f, m_body.width(), text);
-    ensureRoom(h + pt(40));
+    ensureRoom(h + pt(keepWithNext));
     const QRectF at(m_body.left(), m_y, m_body.width(), h);
-    add([f, at, text](QPainter &p) {
+    const double rule = pt(0.75);
+    add([f, at, text, rule, ruled](QPainter &p) {
         p.setFont(f);
         p.setPen(Ink);
         p.drawText(at, Qt::TextWordWrap, text);
+        if (ruled) {
+            p.setPen(QPen(Ink, rule));
+            p.drawLine(QPointF(at.left(), at.bottom() + rule), QPointF(at.right(), at.bottom() + rule));
+        }
     });
-    m_y += h + pt(4);
+    m_y += h + pt(gapAfter);
 }
 
 void PageFlow::paragraph(const QString &text, bool italic)

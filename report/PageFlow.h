@@ -58,6 +58,9 @@ public:
     void paint(QPainter &painter, const std::function<QString(int page, int pages)> &footer) const;
 
 private:
+    // A bold line (or lines) of `points`, kept on one page with `keepWithNext`
+    // points of what follows; `ruled` underlines it.
+    void boldLine(const QString &text, double points, double keepWithNext, double gapAfter, bool ruled);
     using Piece = std::function<void(QPainter &)>;
 
     double pt(double points) const { return points * m_dotsPerPoint; }
