@@ -2,6 +2,7 @@
 // the modal parameter window driven from the test, the "*P1" / "*P2" upload
 // and the messages after the controller's answer.
 #include "MainWindowFixture.h"
+#include "ModalWatch.h"
 #include "SampleParameters.h"
 #include "params/ParameterFile.h"
 #include "params/frmParameters.h"
@@ -36,9 +37,9 @@ class tst_ParametersFlow : public QObject
     Q_OBJECT
 
     std::unique_ptr<MainWindowFixture> f;
-    QTimer watch;        // looks for the modal parameter window
-    bool opened = false; // it was seen open
-    std::function<void(frmParameters &)> onOpen;
+    ModalWatch<frmParameters> watch; // looks for the modal parameter window
+    bool &opened = watch.opened;     // it was seen open
+    std::function<void(frmParameters &)> &onOpen = watch.onOpen;
 
     // Runs `action` on the parameter window as soon as it is shown modally.
     void whenOpen(std::function<void(frmParameters &)> action) { onOpen = std::move(action); }
@@ -58,18 +59,6 @@ class tst_ParametersFlow : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, this, [this] {
-            auto *form = qobject_cast<frmParameters *>(QApplication::activeModalWidget());
-            if (!form || opened)
-                return;
-            opened = true;
-            if (onOpen)
-                onOpen(*form);
-        });
-    }
     void init()
     {
         f = std::make_unique<MainWindowFixture>();

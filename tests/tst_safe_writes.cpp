@@ -4,6 +4,7 @@
 // shows where two parameter sets differ. The real main window on a scripted
 // port, with scripted dialogs.
 #include "MainWindowFixture.h"
+#include "ModalWatch.h"
 #include "SampleParameters.h"
 #include "TestHelpers.h"
 #include "params/ParameterFile.h"
@@ -56,9 +57,9 @@ class tst_SafeWrites : public QObject
 
     std::unique_ptr<MainWindowFixture> f;
     std::unique_ptr<QTemporaryDir> dir;
-    QTimer watch;        // looks for the modal parameter window
-    bool opened = false; // it was seen open
-    std::function<void(frmParameters &)> onOpen;
+    ModalWatch<frmParameters> watch; // looks for the modal parameter window
+    bool &opened = watch.opened;     // it was seen open
+    std::function<void(frmParameters &)> &onOpen = watch.onOpen;
 
     void whenOpen(std::function<void(frmParameters &)> action) { onOpen = std::move(action); }
     QString path(const char *name) const { return dir->filePath(QLatin1String(name)); }
@@ -85,18 +86,6 @@ class tst_SafeWrites : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, this, [this] {
-            auto *form = qobject_cast<frmParameters *>(QApplication::activeModalWidget());
-            if (!form || opened)
-                return;
-            opened = true;
-            if (onOpen)
-                onOpen(*form);
-        });
-    }
     void init()
     {
         f = std::make_unique<MainWindowFixture>();
